@@ -1,0 +1,23 @@
+#include "dichiarazioni.h"
+#include "frmmain.h"
+#include "orologio.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setApplicationDisplayName(velmora::TitoloApplicazione);
+    QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icona.png")));
+    velmora::installaSostituzioniFont();
+
+    velmora::Dichiarazioni stato;
+    velmora::OrologioReale orologio;
+    velmora::frmMain finestra(stato, orologio);
+    finestra.Form_Load();
+    finestra.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,105 @@
+#include "barrastato.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <cmath>
+
+namespace velmora {
+
+void disponiPannelli(std::array<double, NumPannelli> attuali, double larghezzaFinestra,
+                     double larghezzaBarra, const std::function<double(int, double)>& imposta,
+                     const std::function<double(int)>& leggi)
+{
+    double totale = 0;
+    for (double w : attuali)
+        totale += 0.99 * w;
+    double somma = 0;
+    for (int i = 1; i <= NumPannelli; ++i)
+        somma += imposta(i, larghezzaFinestra * attuali[static_cast<size_t>(i - 1)] / totale);
+    const double avanzo = (larghezzaBarra - somma) / 2.0;
+    imposta(1, leggi(1) + avanzo);
+    imposta(NumPannelli, leggi(NumPannelli) + avanzo);
+}
+
+BarraStato::BarraStato(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Sb1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QString BarraStato::testo(int pannello) const
+{
+    if (pannello == 1)
+        return QLocale(QLocale::Italian).toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy"));
+    return m_testi.at(static_cast<size_t>(pannello - 1));
+}
+
+void BarraStato::setTesto(int pannello, const QString& testo)
+{
+    QString& t = m_testi.at(static_cast<size_t>(pannello - 1));
+    if (t == testo)
+        return;
+    t = testo;
+    // Hidden, it costs nothing; shown, only the panel repaints.
+    if (isVisible())
+        update();
+}
+
+double BarraStato::twipsPerPixel() const
+{
+    return 1440.0 / logicalDpiX();
+}
+
+double BarraStato::larghezza(int pannello) const
+{
+    return m_larghezze.at(static_cast<size_t>(pannello - 1));
+}
+
+double BarraStato::setLarghezza(int pannello, double twips)
+{
+    const double tpp = twipsPerPixel();
+    const double minimo = LarghezzePannelli.at(static_cast<size_t>(pannello - 1));
+    const double accettata = std::max(minimo, std::round(twips / tpp) * tpp);
+    m_larghezze.at(static_cast<size_t>(pannello - 1)) = accettata;
+    update();
+    return accettata;
+}
+
+double BarraStato::larghezzaBarra() const
+{
+    return width() * twipsPerPixel();
+}
+
+void BarraStato::disponi(double larghezzaFinestra)
+{
+    disponiPannelli(
+        m_larghezze, larghezzaFinestra, larghezzaBarra(),
+        [this](int i, double w) { return setLarghezza(i, w); },
+        [this](int i) { return larghezza(i); });
+}
+
+void BarraStato::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const double tpp = twipsPerPixel();
+    double x = 0;
+    for (int i = 1; i <= NumPannelli; ++i) {
+        const double w = larghezza(i) / tpp;
+        const QRect r(static_cast<int>(std::lround(x)) + 1, 2, static_cast<int>(std::lround(w)) - 2,
+                      height() - 3);
+        p.setPen(QColor(128, 128, 128));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(Qt::white);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, testo(i));
+        x += w;
+    }
+}
+
+} // namespace velmora

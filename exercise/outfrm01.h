@@ -1,0 +1,81 @@
+#pragma once
+// The game window: the phrase falls and bounces in OUTpct while the pupil types it.
+
+#include "dichiarazioni.h"
+#include "orologio.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+
+namespace velmora {
+
+class BarraStato;
+class FinestraPrincipale;
+class Mci;
+class QuadroLettere;
+
+struct LettoreCue
+{
+    Mci* applausi = nullptr;
+    Mci* click = nullptr;
+    Mci* ping = nullptr;
+};
+
+class OUTFrm01 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Players not given are made as real ones; the window owns them either way.
+    OUTFrm01(Dichiarazioni& d, const Orologio& orologio, FinestraPrincipale& principale,
+             LettoreCue lettori = {}, QWidget* parent = nullptr);
+    ~OUTFrm01() override;
+
+    // Shows the window modally and returns when it has been hidden again.
+    void mostraModale();
+    void Suoni(const QString& tip);
+    void CHIUSURA(int giusta);
+    void Timer1_Timer();
+    void OUTpct_KeyPress(QChar tasto);
+
+    QuadroLettere* OUTpct() const { return m_outpct; }
+    BarraStato* Sb1() const { return m_sb1; }
+    QAction* vuota() const { return m_vuota; }
+    QTimer& Timer1() { return m_timer1; }
+    LettoreCue lettori() const { return m_lettori; }
+    // Results files that the last close could not write.
+    QStringList salvataggiFalliti() const { return m_salvataggiFalliti; }
+    bool inCorso() const { return m_inCorso; }
+    void setCartellaLavoro(const QString& cartella) { m_cartellaLavoro = cartella; }
+
+signals:
+    void nascosta();
+    void ripetizioneIniziata(int numFrase);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void eseguiEsercizio();
+    void CadutaLettere();
+    QString rigaTitolo() const;
+
+    Dichiarazioni& m_d;
+    const Orologio& m_orologio;
+    FinestraPrincipale& m_principale;
+    LettoreCue m_lettori;
+    QAction* m_vuota = nullptr;
+    QuadroLettere* m_outpct = nullptr;
+    BarraStato* m_sb1 = nullptr;
+    QTimer m_timer1;
+    bool m_inCorso = false;
+    QStringList m_salvataggiFalliti;
+    QString m_cartellaLavoro;
+};
+
+} // namespace velmora

@@ -1,0 +1,24 @@
+#pragma once
+// The phrase lists of the ten levels, slots 1..N in teaching order.
+
+#include <QString>
+#include <array>
+#include <span>
+
+namespace velmora {
+
+constexpr int NumLivelli = 10;
+
+// Phrases of a level (1..10), slot k at index k - 1; empty for any other level.
+std::span<const char16_t* const> frasiDelLivello(int livello);
+
+// Slot drawn for a generator value r in [0, 1): Int(r * N) + 1.
+int slotEstratto(float r, int n);
+
+// FrasiLiv01..FrasiLiv10: the phrase of the level at the slot a generator value picks.
+QString FrasiLiv(int livello, float r);
+
+// Name shown to the pupil: "Livello 11" for level 1.
+QString nomeLivello(int livello);
+
+} // namespace velmora

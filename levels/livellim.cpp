@@ -1,0 +1,21 @@
+#include "livellim.h"
+
+#include "bancafrasi.h"
+#include "generatore.h"
+
+namespace velmora {
+
+void CaricaLivello(Dichiarazioni& d, int livello, ScatolaLivelli& scatola)
+{
+    scatola.selezionaIndice(static_cast<qint16>(livello - 1));
+    scatola.ridisegnaSubito();
+    generatore().semina(secondiDaMezzanotte());
+    QString risultato;
+    if (livello >= 1 && livello <= NumLivelli)
+        risultato = FrasiLiv(livello, generatore().prossimo());
+    else
+        scatola.messaggio(MessaggioScegliLivello);
+    d.Frase = risultato;
+}
+
+} // namespace velmora

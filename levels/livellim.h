@@ -1,0 +1,28 @@
+#pragma once
+// CaricaLivello: the one way to obtain a phrase of a level.
+
+#include "dichiarazioni.h"
+
+#include <QString>
+
+namespace velmora {
+
+// The level box as CaricaLivello sees it.
+class ScatolaLivelli
+{
+public:
+    virtual ~ScatolaLivelli() = default;
+    // Selects list index i (-1: none) without running the box's change command.
+    virtual void selezionaIndice(int indice) = 0;
+    virtual void ridisegnaSubito() = 0;
+    // Modal message with an OK button and the application title.
+    virtual void messaggio(const QString& testo) = 0;
+};
+
+inline const QString MessaggioScegliLivello = QStringLiteral("Scegli il livello");
+
+// Selects the level in the box, reseeds, draws a phrase of the level into Frase; for a level
+// outside 1..10 shows "Scegli il livello" and leaves Frase empty.
+void CaricaLivello(Dichiarazioni& d, int livello, ScatolaLivelli& scatola);
+
+} // namespace velmora

@@ -1,0 +1,74 @@
+#include "etichetta.h"
+
+#include "twips.h"
+
+#include <cmath>
+
+namespace velmora {
+
+Etichetta::Etichetta(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setColoreTesto(m_colore);
+}
+
+void Etichetta::setCaption(const QString& testo)
+{
+    m_caption = testo;
+    QString mostrato = testo;
+    mostrato.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setText(mostrato);
+}
+
+void Etichetta::setLeft(double twips)
+{
+    m_left = twips;
+    applicaGeometria();
+}
+void Etichetta::setTop(double twips)
+{
+    m_top = twips;
+    applicaGeometria();
+}
+void Etichetta::setLarghezza(double twips)
+{
+    m_larghezza = twips;
+    applicaGeometria();
+}
+void Etichetta::setAltezza(double twips)
+{
+    m_altezza = twips;
+    applicaGeometria();
+}
+
+void Etichetta::setGeometriaTwips(double left, double top, double larghezza, double altezza)
+{
+    m_left = left;
+    m_top = top;
+    m_larghezza = larghezza;
+    m_altezza = altezza;
+    applicaGeometria();
+}
+
+void Etichetta::applicaGeometria()
+{
+    const double dx = logicalDpiX();
+    const double dy = logicalDpiY();
+    const int x = static_cast<int>(std::floor(twipsAPixel(m_left, dx)));
+    const int y = static_cast<int>(std::floor(twipsAPixel(m_top, dy)));
+    setGeometry(x, y, twipsAPixelIntero(m_larghezza, dx), twipsAPixelIntero(m_altezza, dy));
+}
+
+void Etichetta::setColoreTesto(QRgb colore)
+{
+    m_colore = colore;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(colore));
+    setPalette(p);
+}
+
+} // namespace velmora

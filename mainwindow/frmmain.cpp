@@ -1,0 +1,500 @@
+#include "frmmain.h"
+
+#include "barrastato.h"
+#include "etichetta.h"
+#include "mcimidi.h"
+#include "risultati.h"
+#include "twips.h"
+#include "volume.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDial>
+#include <QDir>
+#include <QFrame>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+constexpr double LarghezzaOUT = 10560;
+constexpr double AltezzaOUT = 6915;
+constexpr double LarghezzaFrame1 = 10515;
+constexpr double AltezzaFrame1 = 495;
+constexpr double LeftFrame1 = 180;
+constexpr double ScostamentoOmbra = 20; // twips between the two copies of the instructions
+const QString CreditoAutore = QStringLiteral("di Velmora Software per la scuola");
+} // namespace
+
+QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1)
+{
+    const double w = larghezzaOUT + 2 * MargineOUT;
+    const float h = static_cast<float>(altezzaOUT + FattorePannello * altezzaFrame1 + 2 * MargineOUT);
+    return {w, h};
+}
+
+QTransform logicoAPixel(QSizeF logico, QSize client)
+{
+    return QTransform::fromScale(client.width() / logico.width(), client.height() / logico.height());
+}
+
+void installaSostituzioniFont()
+{
+    // Liberation Mono has Courier New's metrics; Liberation Sans stands for MS Sans Serif.
+    for (const char* nome : {"Courier New", "COURIER NEW", "courier new"})
+        QFont::insertSubstitution(QString::fromLatin1(nome), QStringLiteral("Liberation Mono"));
+    for (const char* nome : {"MS Sans Serif", "ms sans serif"})
+        QFont::insertSubstitution(QString::fromLatin1(nome), QStringLiteral("Liberation Sans"));
+}
+
+// Client area of the main window: lays the picture box and the bottom strip out in window units
+// and keeps the raised border around the picture box on every repaint.
+class ClientePrincipale : public QWidget
+{
+public:
+    explicit ClientePrincipale(frmMain* finestra) : QWidget(finestra), m_f(finestra)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(40, 44, 80));
+        setPalette(p);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_f->disponi(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QTransform t = m_f->trasformazione();
+        const QTransform inversa = t.inverted();
+        const QRectF controllo = inversa.mapRect(QRectF(m_f->m_out->geometry()));
+        Bordo3D(p, m_f->m_penna, t, controllo, true, LarghezzaBordo);
+    }
+
+private:
+    frmMain* m_f;
+};
+
+frmMain::frmMain(Dichiarazioni& d, const Orologio& orologio, Dipendenze dipendenze, QWidget* parent)
+    : QMainWindow(parent), m_d(d), m_orologio(orologio), m_dip(std::move(dipendenze))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    if (m_dip.cartellaLavoro.isEmpty())
+        m_dip.cartellaLavoro = QDir::currentPath();
+    m_volume = std::make_unique<Volume>(m_dip.dispositivoMixer);
+    m_mci33 = m_dip.musica ? m_dip.musica : new MciMidi(this);
+    m_mci33->setParent(this);
+    m_mci33->setObjectName(QStringLiteral("Mci33"));
+    m_mci33->setFileName(QStringLiteral("trentatre.mid"));
+    connect(m_mci33, &Mci::fatto, this, &frmMain::Mci33_Done);
+    creaMenu();
+    creaControlli();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::creaMenu()
+{
+    auto nomina = [](QAction* a, const char* nome) {
+        a->setObjectName(QString::fromLatin1(nome));
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    nomina(file->menuAction(), "mnuFile");
+    connect(nomina(file->addAction(QStringLiteral("Esci")), "mnuEsci"), &QAction::triggered, this,
+            &frmMain::mnuEsci_Click);
+
+    QMenu* modifica = menuBar()->addMenu(QStringLiteral("Modifica"));
+    nomina(modifica->menuAction(), "MnuModifuca");
+    connect(nomina(modifica->addAction(QStringLiteral("Alunno")), "mnuAlunno"), &QAction::triggered,
+            this, &frmMain::InserisciAlunno);
+    QMenu* livelli = modifica->addMenu(QStringLiteral("Livello 11-20"));
+    nomina(livelli->menuAction(), "mnuLivello");
+    static constexpr const char* nomiLivelli[] = {"smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04",
+                                                  "smnuLiv05", "smnuLiv06", "smnuliv07", "smnuliv08",
+                                                  "smnuliv09", "smnuliv10"};
+    for (int livello = 1; livello <= 10; ++livello) {
+        QAction* a = livelli->addAction(QStringLiteral("Livello %1").arg(livello + 10));
+        nomina(a, nomiLivelli[livello - 1]);
+        connect(a, &QAction::triggered, this, [this, livello] { CaricaLivello(m_d, livello, *this); });
+    }
+    m_mnusuono = nomina(modifica->addAction(QStringLiteral("Suono")), "Mnusuono");
+    m_mnusuono->setCheckable(true);
+    connect(m_mnusuono, &QAction::triggered, this, &frmMain::Mnusuono_Click);
+
+    connect(nomina(menuBar()->addAction(QStringLiteral("?")), "mnuInfo"), &QAction::triggered, this,
+            &frmMain::mnuInfo_Click);
+}
+
+QAction* frmMain::azione(const QString& nome) const
+{
+    return findChild<QAction*>(nome);
+}
+
+void frmMain::creaControlli()
+{
+    setCentralWidget(new ClientePrincipale(this));
+    QWidget* cliente = centralWidget();
+    const double dx = logicalDpiX();
+    const double dy = logicalDpiY();
+    auto rect = [dx, dy](double l, double t, double w, double h) {
+        return QRect(twipsAPixelIntero(l, dx), twipsAPixelIntero(t, dy), twipsAPixelIntero(w, dx),
+                     twipsAPixelIntero(h, dy));
+    };
+    QFont sansGrassetto(QStringLiteral("MS Sans Serif"));
+    sansGrassetto.setPointSizeF(9.75);
+    sansGrassetto.setBold(true);
+
+    m_frame1 = new QFrame(cliente);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(rect(LeftFrame1, 7200, LarghezzaFrame1, AltezzaFrame1));
+    m_frame1->setAutoFillBackground(true);
+    QPalette pf = m_frame1->palette();
+    pf.setColor(QPalette::Window, QColor(212, 208, 200));
+    pf.setColor(QPalette::WindowText, Qt::black);
+    m_frame1->setPalette(pf);
+
+    // In the order of the definition, later ones on top.
+    m_suonoimg[1] = new QLabel(m_frame1);
+    m_suonoimg[0] = new QLabel(m_frame1);
+    const QPixmap immagini[2] = {QPixmap(QStringLiteral(":/pictures/suono_no.png")),
+                                 QPixmap(QStringLiteral(":/pictures/suono_si.png"))};
+    for (int i = 0; i < 2; ++i) {
+        m_suonoimg[i]->setObjectName(QStringLiteral("Suonoimg%1").arg(i));
+        m_suonoimg[i]->setGeometry(rect(9780, 0, 585, 525));
+        m_suonoimg[i]->setScaledContents(true);
+        m_suonoimg[i]->setPixmap(immagini[i]);
+    }
+    m_suonoimg[1]->hide();
+
+    m_label1 = new QLabel(m_frame1);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(rect(6840, 0, 975, 375));
+    m_label4 = new QLabel(QStringLiteral("Alunno :"), m_frame1);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_label4->setGeometry(rect(4860, 120, 855, 255));
+    QFont sans(QStringLiteral("MS Sans Serif"));
+    sans.setPointSizeF(9.75);
+    m_label4->setFont(sans);
+
+    // Tab order: START, the level box, the name box, the knob.
+    m_cmdLetItRain = new QPushButton(m_frame1);
+    m_cmdLetItRain->setObjectName(QStringLiteral("cmdLetItRain"));
+    m_cmdLetItRain->setGeometry(rect(60, 60, 1155, 375));
+    m_cmdLetItRain->setIcon(QIcon(QStringLiteral(":/pictures/start.png")));
+    m_cmdLetItRain->setIconSize(QSize(54, 22));
+    m_cmdLetItRain->setAccessibleName(QStringLiteral("Start"));
+    m_cmdLetItRain->setToolTip(QStringLiteral("Start"));
+    connect(m_cmdLetItRain, &QPushButton::clicked, this, &frmMain::cmdLetItRain_Click);
+
+    m_livelliCmb = new QComboBox(m_frame1);
+    m_livelliCmb->setObjectName(QStringLiteral("LivelliCmb"));
+    m_livelliCmb->setGeometry(rect(1680, 60, 2595, 360));
+    m_livelliCmb->setEditable(true);
+    m_livelliCmb->setInsertPolicy(QComboBox::NoInsert);
+    m_livelliCmb->setFont(sansGrassetto);
+    for (int livello = 1; livello <= 10; ++livello)
+        m_livelliCmb->addItem(QStringLiteral("Livello %1").arg(livello + 10));
+    m_livelliCmb->setCurrentIndex(-1);
+    m_livelliCmb->setEditText(QStringLiteral("Combo1"));
+    // Only the pupil's own edits run the change command, never a selection made by the program.
+    connect(m_livelliCmb->lineEdit(), &QLineEdit::textEdited, this, &frmMain::LivelliCmb_Change);
+
+    m_alunnoTxt = new QLineEdit(m_frame1);
+    m_alunnoTxt->setObjectName(QStringLiteral("AlunnoTxt"));
+    m_alunnoTxt->setGeometry(rect(5940, 60, 3075, 345));
+    m_alunnoTxt->setFont(sansGrassetto);
+
+    m_knob2 = new QDial(m_frame1);
+    m_knob2->setObjectName(QStringLiteral("Knob2"));
+    m_knob2->setGeometry(rect(9180, 60, 495, 435));
+    m_knob2->setRange(0, 100);
+    m_knob2->setValue(PosizioneIniziale);
+    m_knob2->setNotchesVisible(true);
+    m_knob2->setToolTip(QStringLiteral("Volume"));
+    connect(m_knob2, &QDial::valueChanged, this,
+            [this](int posizione) { m_volume->Knob2_PositionChanged(posizione); });
+    QWidget::setTabOrder(m_cmdLetItRain, m_livelliCmb);
+    QWidget::setTabOrder(m_livelliCmb, m_alunnoTxt);
+    QWidget::setTabOrder(m_alunnoTxt, m_knob2);
+
+    m_out = new QWidget(cliente);
+    m_out->setObjectName(QStringLiteral("OUT"));
+    m_out->setGeometry(rect(180, 180, LarghezzaOUT, AltezzaOUT));
+    m_out->setEnabled(false);
+    m_out->setAutoFillBackground(true);
+    QPalette po = m_out->palette();
+    po.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/pictures/notte.png"))));
+    m_out->setPalette(po);
+
+    m_image1 = new QLabel(m_out);
+    m_image1->setObjectName(QStringLiteral("Image1_0"));
+    m_image1->setGeometry(rect(0, 0, 1680, 1440));
+    m_image1->setScaledContents(true);
+    m_image1->setPixmap(QPixmap(QStringLiteral(":/pictures/icona.png")));
+    QFont etichette(QStringLiteral("MS Sans Serif"));
+    etichette.setPointSizeF(8.25);
+    etichette.setBold(true);
+    auto etichetta = [&](const char* nome, double l, double t, double w, double h) {
+        auto* e = new Etichetta(m_out);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setFont(etichette);
+        e->setGeometriaTwips(l, t, w, h);
+        return e;
+    };
+    m_label3[0] = etichetta("Label3_0", 0, 2160, 5625, 3735);
+    // The light copy lies over the black one, which then shows as its shadow.
+    m_label3[1] = etichetta("Label3_1", 0, 0, 5625, 3735);
+    m_label2 = etichetta("Label2", -60, -60, 5655, 3015);
+    m_cmdLetItRain->setFocus();
+}
+
+void frmMain::Form_Load()
+{
+    m_volume->ApriMixer([this](const QString& testo) { messaggio(testo); });
+    setWindowTitle(TitoloFinestra);
+    if (!m_game)
+        m_game = std::make_unique<OUTFrm01>(m_d, m_orologio, *this, m_dip.cue);
+    m_game->setWindowTitle(TitoloFinestra);
+    m_game->setCartellaLavoro(m_dip.cartellaLavoro);
+    m_livelliCmb->setCurrentIndex(0);
+    if (!creaFilePercorso(m_dip.cartellaLavoro))
+        qWarning("velmora: impossibile creare %s in %s", qPrintable(FilePercorso),
+                 qPrintable(m_dip.cartellaLavoro));
+    setWindowState(Qt::WindowNoState);
+    m_game->setWindowState(Qt::WindowNoState);
+
+    const QSizeF esterno = dimensioneFinestraTwips(LarghezzaOUT, AltezzaOUT, AltezzaFrame1);
+    m_logico = esterno;
+    const QSize pixel(twipsAPixelIntero(esterno.width(), logicalDpiX()),
+                      twipsAPixelIntero(esterno.height(), logicalDpiY()));
+    setFixedSize(pixel);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - QPoint(pixel.width() / 2, pixel.height() / 2));
+    // Lay the client out now, so the game window copies the final rectangle.
+    if (layout())
+        layout()->activate();
+    disponi();
+    m_game->setFixedSize(size());
+    m_game->move(pos());
+    m_game->setGeometry(geometry());
+    centralWidget()->update();
+    mnuInfo_Click();
+}
+
+QTransform frmMain::trasformazione() const
+{
+    if (m_logico.isEmpty())
+        return QTransform::fromScale(logicalDpiX() / 1440.0, logicalDpiY() / 1440.0);
+    return logicoAPixel(m_logico, centralWidget()->size());
+}
+
+void frmMain::disponi()
+{
+    if (m_logico.isEmpty() || !m_out)
+        return;
+    const QTransform t = trasformazione();
+    const QPointF origine = t.map(QPointF(MargineOUT, MargineOUT));
+    m_out->move(static_cast<int>(std::lround(origine.x())), static_cast<int>(std::lround(origine.y())));
+    // The strip's lower edge on the client area's lower edge.
+    m_frame1->move(m_frame1->x(), centralWidget()->height() - m_frame1->height());
+}
+
+double frmMain::larghezzaTwips() const
+{
+    return pixelATwips(width(), logicalDpiX());
+}
+
+void frmMain::mnuInfo_Click()
+{
+    m_mci33->setFileName(QStringLiteral("trentatre.mid"));
+    m_mci33->comando(QStringLiteral("Open"));
+    m_mci33->comando(QStringLiteral("Prev"));
+    m_mci33->comando(QStringLiteral("Pause"));
+
+    const double larghezzaOUT = pixelATwips(m_out->width(), logicalDpiX());
+    const double altezzaOUT = pixelATwips(m_out->height(), logicalDpiY());
+    m_d.Frase = ACapo();
+    m_d.Frase += QStringLiteral("Velmora di parole") + ACapo();
+    m_d.Frase += QStringLiteral("Gioco didattico (adattamento)") + ACapo();
+    m_d.Frase += CreditoAutore + ACapo();
+    m_label2->setLarghezza(larghezzaOUT);
+    m_label3[0]->setLarghezza(larghezzaOUT);
+    m_label2->setAltezza(altezzaOUT);
+    QFont f2 = m_label2->font();
+    f2.setFamily(QStringLiteral("COURIER NEW"));
+    f2.setPointSizeF(24);
+    m_label2->setFont(f2);
+    m_label2->setCaption(m_d.Frase);
+
+    m_d.Frase = ACapo();
+    m_d.Frase += QStringLiteral("Istruzioni") + ACapo();
+    m_d.Frase += ACapo();
+    m_d.Frase += QStringLiteral("Digita le parole che cadono nel minor tempo possibile ");
+    m_d.Frase += QStringLiteral("rispettando le maiuscole e minuscole e la punteggiatura!") + ACapo();
+    m_d.Frase += QStringLiteral("Prima di iniziare scegli il livello di gioco.") + ACapo();
+    m_d.Frase += QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + ACapo();
+    m_d.Frase += QStringLiteral("ed il tuo Nome.") + ACapo();
+    m_d.Frase += ACapo();
+    m_d.Frase += QStringLiteral("Premi ESC per abbandonare.") + ACapo();
+    m_d.Frase += QStringLiteral("START per iniziare!") + ACapo();
+    QFont f3 = m_label3[0]->font();
+    f3.setFamily(QStringLiteral("COURIER NEW"));
+    m_label3[0]->setFont(f3);
+    m_label3[1]->setFont(m_label3[0]->font());
+    f3.setPointSizeF(14);
+    m_label3[0]->setFont(f3);
+    m_label3[1]->setFont(m_label3[0]->font());
+    m_label3[0]->setColoreTesto(colorePalette(0));
+    m_label3[0]->setCaption(m_d.Frase);
+    QCoreApplication::processEvents();
+    m_label3[1]->setLarghezza(larghezzaOUT);
+    m_label3[1]->setTop(m_label3[0]->top() - ScostamentoOmbra);
+    m_label3[1]->setLeft(m_label3[0]->left() - ScostamentoOmbra);
+    m_label3[1]->setColoreTesto(colorePalette(11));
+    m_label3[1]->setCaption(m_d.Frase);
+}
+
+void frmMain::InserisciAlunno()
+{
+    const QString proposta = m_alunnoTxt->text();
+    bool ok = false;
+    const QString risposta = QInputDialog::getText(this, QStringLiteral("Inserimento nome alunno"),
+                                                   QStringLiteral("Inserisci prima il Cognome e poi il Nome"),
+                                                   QLineEdit::Normal, proposta, &ok);
+    m_d.NomeAlunno = ok ? risposta : QString();
+    m_alunnoTxt->setText(m_d.NomeAlunno);
+}
+
+void frmMain::cmdLetItRain_Click()
+{
+    // START cannot run twice: the game window is modal, and this guards the prompt too.
+    if (m_startInCorso)
+        return;
+    m_startInCorso = true;
+    if (m_livelliCmb->currentIndex() < 0) {
+        messaggio(MessaggioScegliLivello);
+        m_startInCorso = false;
+        return;
+    }
+    InserisciAlunno();
+    if (m_d.NomeAlunno.isEmpty()) {
+        m_startInCorso = false;
+        return;
+    }
+    m_d.Secondi = 0;
+    m_game->centralWidget()->update();
+    m_mci33->comando(QStringLiteral("Stop"));
+    m_game->Sb1()->disponi(larghezzaTwips());
+    m_game->mostraModale();
+    m_startInCorso = false;
+    const QStringList falliti = m_game->salvataggiFalliti();
+    if (!falliti.isEmpty()) {
+        // Shown over the result, once the pupil can see it.
+        QTimer::singleShot(0, this, [this, falliti] { avvisoSalvataggio(falliti); });
+    }
+}
+
+void frmMain::avvisoSalvataggio(const QStringList& file)
+{
+    QMessageBox box(QMessageBox::Warning, TitoloApplicazione,
+                    QStringLiteral("Non è stato possibile salvare i risultati in:\n") +
+                        file.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\nAvvisa l'insegnante: questo esercizio non è stato registrato."),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("avvisoSalvataggio"));
+    box.exec();
+}
+
+void frmMain::Mnusuono_Click()
+{
+    // The action toggles its own check mark before this runs.
+    const bool acceso = m_mnusuono->isChecked();
+    m_suonoimg[acceso ? 0 : 1]->hide();
+    m_suonoimg[acceso ? 1 : 0]->show();
+    m_d.SuonoAttivo = acceso ? -1 : 0;
+    m_mci33->comando(acceso ? QStringLiteral("Play") : QStringLiteral("Pause"));
+}
+
+void frmMain::Mci33_Done(qint16 codice)
+{
+    if (codice != static_cast<qint16>(Completamento::Riuscito))
+        return;
+    m_mci33->comando(QStringLiteral("Prev"));
+    m_mci33->comando(QStringLiteral("Play"));
+}
+
+void frmMain::LivelliCmb_Change()
+{
+    const int i = m_livelliCmb->findText(m_livelliCmb->currentText(), Qt::MatchExactly);
+    if (i != m_livelliCmb->currentIndex()) {
+        const QString testo = m_livelliCmb->currentText();
+        const QSignalBlocker blocco(m_livelliCmb);
+        m_livelliCmb->setCurrentIndex(i);
+        m_livelliCmb->setEditText(testo);
+    }
+    CaricaLivello(m_d, static_cast<qint16>(m_livelliCmb->currentIndex() + 1), *this);
+}
+
+void frmMain::mnuEsci_Click()
+{
+    QCoreApplication::exit(0);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* e)
+{
+    // Esc ends the program only when it reaches the window itself, never from a control, so a
+    // pupil's extra Esc after leaving an exercise does not close it.
+    if (e->key() == Qt::Key_Escape && (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
+        mnuEsci_Click();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+int frmMain::indiceLivello() const
+{
+    return m_livelliCmb->currentIndex();
+}
+
+void frmMain::mostraRisultato(const QString& testo)
+{
+    m_label2->setCaption(QString());
+    m_label3[0]->setCaption(testo);
+    m_label3[1]->setCaption(testo);
+}
+
+void frmMain::selezionaIndice(int indice)
+{
+    const QString testo = m_livelliCmb->currentText();
+    const QSignalBlocker blocco(m_livelliCmb);
+    m_livelliCmb->setCurrentIndex(indice);
+    if (indice < 0)
+        m_livelliCmb->setEditText(testo); // no selection keeps what the pupil typed
+}
+
+void frmMain::ridisegnaSubito()
+{
+    m_livelliCmb->repaint();
+}
+
+void frmMain::messaggio(const QString& testo)
+{
+    QMessageBox box(QMessageBox::NoIcon, TitoloApplicazione, testo, QMessageBox::Ok, this);
+    box.exec();
+}
+
+} // namespace velmora

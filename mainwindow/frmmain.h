@@ -1,0 +1,135 @@
+#pragma once
+// The main window: instructions and results over the night town, the bottom strip with START,
+// the level box, the pupil's name, the sound picture and the volume knob, and the menus.
+
+#include "bordo3d.h"
+#include "dichiarazioni.h"
+#include "finestre.h"
+#include "orologio.h"
+#include "outfrm01.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QDial;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+class Etichetta;
+class Volume;
+
+// Start-up sizes, twips.
+constexpr double MargineOUT = 245;
+constexpr double FattorePannello = 2.1;
+inline const QString TitoloFinestra = QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005");
+inline const QString TitoloApplicazione = QStringLiteral("Velmora_Lettere");
+
+// Outer size of the main window in twips, from the picture box and the bottom strip.
+QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1);
+
+// Maps a window area of W x H logical units onto a client area in pixels.
+QTransform logicoAPixel(QSizeF logico, QSize client);
+
+struct Dipendenze
+{
+    Mci* musica = nullptr;          // made as the real MIDI player when null
+    LettoreCue cue;                 // made as real cue players when null
+    QString dispositivoMixer = QStringLiteral("default");
+    QString cartellaLavoro;         // working directory when empty
+};
+
+class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLivelli
+{
+    Q_OBJECT
+public:
+    frmMain(Dichiarazioni& d, const Orologio& orologio, Dipendenze dipendenze = {},
+            QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up, in the order of its steps.
+    void Form_Load();
+
+    // Commands.
+    void cmdLetItRain_Click();
+    void mnuInfo_Click();
+    void InserisciAlunno();
+    void Mnusuono_Click();
+    void LivelliCmb_Change();
+    void mnuEsci_Click();
+    void Mci33_Done(qint16 codice);
+
+    // FinestraPrincipale
+    int indiceLivello() const override;
+    ScatolaLivelli& scatolaLivelli() override { return *this; }
+    Mci& musica() override { return *m_mci33; }
+    void mostraRisultato(const QString& testo) override;
+    double larghezzaTwips() const override;
+
+    // ScatolaLivelli
+    void selezionaIndice(int indice) override;
+    void ridisegnaSubito() override;
+    void messaggio(const QString& testo) override;
+
+    // Controls, by their names.
+    OUTFrm01* game() const { return m_game.get(); }
+    QWidget* OUT() const { return m_out; }
+    QFrame* Frame1() const { return m_frame1; }
+    QComboBox* LivelliCmb() const { return m_livelliCmb; }
+    QLineEdit* AlunnoTxt() const { return m_alunnoTxt; }
+    QPushButton* cmdLetItRain() const { return m_cmdLetItRain; }
+    QDial* Knob2() const { return m_knob2; }
+    Etichetta* Label2() const { return m_label2; }
+    Etichetta* Label3(int i) const { return m_label3.at(static_cast<size_t>(i)); }
+    QLabel* Suonoimg(int i) const { return m_suonoimg.at(static_cast<size_t>(i)); }
+    QAction* azione(const QString& nome) const;
+    Volume& volume() { return *m_volume; }
+    // Window units of the client area after start-up.
+    QSizeF dimensioneLogica() const { return m_logico; }
+    QTransform trasformazione() const;
+    Penna& penna() { return m_penna; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void creaMenu();
+    void creaControlli();
+    void disponi();
+    void avvisoSalvataggio(const QStringList& file);
+
+    Dichiarazioni& m_d;
+    const Orologio& m_orologio;
+    Dipendenze m_dip;
+    std::unique_ptr<Volume> m_volume;
+    Mci* m_mci33 = nullptr;
+    std::unique_ptr<OUTFrm01> m_game;
+    QWidget* m_out = nullptr;
+    QFrame* m_frame1 = nullptr;
+    QComboBox* m_livelliCmb = nullptr;
+    QLineEdit* m_alunnoTxt = nullptr;
+    QPushButton* m_cmdLetItRain = nullptr;
+    QDial* m_knob2 = nullptr;
+    QLabel* m_label4 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_image1 = nullptr;
+    Etichetta* m_label2 = nullptr;
+    std::array<Etichetta*, 2> m_label3{};
+    std::array<QLabel*, 2> m_suonoimg{};
+    QAction* m_mnusuono = nullptr;
+    QSizeF m_logico;
+    Penna m_penna;
+    bool m_startInCorso = false;
+    friend class ClientePrincipale;
+};
+
+// Font families of the window definitions mapped to installed metric-compatible ones.
+void installaSostituzioniFont();
+
+} // namespace velmora

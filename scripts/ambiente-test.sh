@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sourced by the test and benchmark scripts: a private PulseAudio with one null sink and a private
+# Xvfb display, both stopped when the shell exits. Never touches a desktop's own sound or display.
+VELMORA_RUNTIME=$(mktemp -d /tmp/velmora-test.XXXXXX)
+chmod 700 "$VELMORA_RUNTIME"
+export XDG_RUNTIME_DIR="$VELMORA_RUNTIME"
+export PULSE_SERVER="unix:$VELMORA_RUNTIME/pulse/native"
+unset PULSE_COOKIE
+pulseaudio -D -n --exit-idle-time=-1 --enable-memfd=no --disallow-exit=no \
+  --log-target="file:$VELMORA_RUNTIME/pulse.log" \
+  --load="module-native-protocol-unix auth-anonymous=1" \
+  --load="module-null-sink sink_name=test_sink norewinds=1 rate=48000 sink_properties=device.description=TestSink" \
+  || echo "warning: PulseAudio did not start; sound tests will fail" >&2
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A free display number.
+VELMORA_DISPLAY=99
+while [ -e "/tmp/.X${VELMORA_DISPLAY}-lock" ] || [ -e "/tmp/.X11-unix/X${VELMORA_DISPLAY}" ]; do
+  VELMORA_DISPLAY=$((VELMORA_DISPLAY + 1))
+done
+Xvfb ":$VELMORA_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$VELMORA_RUNTIME/xvfb.log" 2>&1 &
+VELMORA_XVFB_PID=$!
+export DISPLAY=":$VELMORA_DISPLAY"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+velmora_ferma_ambiente() {
+  pulseaudio -k >/dev/null 2>&1 || true
+  kill "$VELMORA_XVFB_PID" >/dev/null 2>&1 || true
+  wait "$VELMORA_XVFB_PID" 2>/dev/null || true
+  rm -rf "$VELMORA_RUNTIME"
+}
+trap velmora_ferma_ambiente EXIT

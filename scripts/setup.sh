@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on Debian 12. Idempotent.
+set -euo pipefail
+PKGS=(build-essential cmake ninja-build pkg-config clang-format
+      qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev
+      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins
+      timgm6mb-soundfont fonts-liberation fonts-dejavu-core
+      gstreamer1.0-plugins-good
+      pulseaudio pulseaudio-utils xvfb xauth x11-utils imagemagick sox)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -o DPkg::Lock::Timeout=600
+  $SUDO apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi

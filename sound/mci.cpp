@@ -1,0 +1,28 @@
+#include "mci.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace velmora {
+
+QString trovaFileSuono(const QString& nome)
+{
+    if (nome.isEmpty())
+        return {};
+    const QStringList cartelle = {QDir::currentPath(),
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmora"),
+                                  QStringLiteral(VELMORA_DATADIR)};
+    for (const QString& cartella : cartelle) {
+        const QDir dir(cartella);
+        if (QFileInfo(dir.filePath(nome)).isFile())
+            return dir.absoluteFilePath(nome);
+        // Windows names are not case-sensitive: "Click.wav" finds "CLICK.WAV".
+        for (const QString& voce : dir.entryList(QDir::Files))
+            if (voce.compare(nome, Qt::CaseInsensitive) == 0)
+                return dir.absoluteFilePath(voce);
+    }
+    return {};
+}
+
+} // namespace velmora

@@ -1,0 +1,612 @@
+// Draws the program's pictures and synthesizes its sounds and tune. Run once; the outputs are
+// committed: genera_risorse <pictures folder> <sounds folder>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int Frequenza = 44100;
+
+// ---------- pictures ----------
+
+void nuvola(QPainter& p, QPointF centro, double scala, QColor colore)
+{
+    QRadialGradient g(centro, 90 * scala);
+    g.setColorAt(0, colore);
+    QColor bordo = colore;
+    bordo.setAlpha(0);
+    g.setColorAt(1, bordo);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    const QPointF parti[] = {{-60, 8}, {-25, -12}, {15, -18}, {55, -5}, {85, 10}, {0, 12}, {40, 14}};
+    for (QPointF d : parti)
+        p.drawEllipse(centro + d * scala, 48 * scala, 26 * scala);
+}
+
+void casa(QPainter& p, QRandomGenerator& rnd, QRect r, QColor muro, QColor tetto)
+{
+    QLinearGradient g(r.topLeft(), r.topRight());
+    g.setColorAt(0, muro.lighter(115));
+    g.setColorAt(1, muro.darker(125));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRect(r);
+    p.setBrush(tetto);
+    p.drawRect(QRect(r.left() - 6, r.top() - 10, r.width() + 12, 12));
+    const int colonne = r.width() / 30;
+    const int righe = (r.height() - 40) / 36;
+    const int passoX = r.width() / colonne;
+    for (int riga = 0; riga < righe; ++riga)
+        for (int c = 0; c < colonne; ++c) {
+            QRect f(r.left() + c * passoX + (passoX - 16) / 2, r.top() + 16 + riga * 36, 16, 22);
+            const bool accesa = rnd.bounded(100) < 45;
+            if (accesa) {
+                QLinearGradient luce(f.topLeft(), f.bottomLeft());
+                luce.setColorAt(0, QColor(255, 236, 150));
+                luce.setColorAt(1, QColor(240, 180, 80));
+                p.setBrush(luce);
+            } else {
+                p.setBrush(QColor(28, 30, 52));
+            }
+            p.setPen(QPen(muro.darker(170), 1));
+            p.drawRect(f);
+            p.drawLine(f.center().x(), f.top(), f.center().x(), f.bottom());
+        }
+    // Front door.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 45, 30));
+    p.drawRoundedRect(QRect(r.center().x() - 11, r.bottom() - 30, 22, 31), 3, 3);
+}
+
+void albero(QPainter& p, QPointF base, double scala)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(80, 52, 30));
+    p.drawRect(QRectF(base.x() - 6 * scala, base.y() - 60 * scala, 12 * scala, 60 * scala));
+    const QPointF chiome[] = {{0, -110}, {-28, -85}, {28, -85}, {-18, -135}, {18, -130}, {0, -75}};
+    for (QPointF c : chiome) {
+        const QPointF centro = base + c * scala;
+        QRadialGradient g(centro + QPointF(-8, -10) * scala, 40 * scala);
+        g.setColorAt(0, QColor(46, 110, 58));
+        g.setColorAt(1, QColor(16, 52, 30));
+        p.setBrush(g);
+        p.drawEllipse(centro, 32 * scala, 28 * scala);
+    }
+}
+
+void automobile(QPainter& p, QPointF pos, QColor colore, bool versoDestra)
+{
+    p.save();
+    p.translate(pos);
+    if (!versoDestra)
+        p.scale(-1, 1);
+    p.setPen(QPen(colore.darker(160), 1.5));
+    p.setBrush(colore);
+    QPainterPath corpo;
+    corpo.addRoundedRect(QRectF(-36, -16, 72, 18), 6, 6);
+    QPainterPath cabina;
+    cabina.moveTo(-20, -15);
+    cabina.lineTo(-12, -30);
+    cabina.lineTo(14, -30);
+    cabina.lineTo(24, -15);
+    cabina.closeSubpath();
+    p.drawPath(corpo.united(cabina));
+    p.setBrush(QColor(150, 190, 220));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(QPolygonF({{-16, -16}, {-10, -27}, {0, -27}, {0, -16}}));
+    p.drawPolygon(QPolygonF({{3, -16}, {3, -27}, {12, -27}, {19, -16}}));
+    p.setBrush(QColor(255, 240, 160));
+    p.drawEllipse(QPointF(33, -9), 4, 3);
+    p.setBrush(QColor(230, 40, 40));
+    p.drawRect(QRectF(-37, -12, 3, 5));
+    p.setBrush(QColor(20, 20, 20));
+    p.drawEllipse(QPointF(-20, 2), 8, 8);
+    p.drawEllipse(QPointF(20, 2), 8, 8);
+    p.setBrush(QColor(170, 170, 170));
+    p.drawEllipse(QPointF(-20, 2), 3, 3);
+    p.drawEllipse(QPointF(20, 2), 3, 3);
+    // Headlight beam on the road.
+    QLinearGradient fascio(QPointF(36, -8), QPointF(110, -4));
+    fascio.setColorAt(0, QColor(255, 245, 180, 110));
+    fascio.setColorAt(1, QColor(255, 245, 180, 0));
+    p.setBrush(fascio);
+    p.drawPolygon(QPolygonF({{36, -11}, {110, -18}, {110, 6}, {36, -6}}));
+    p.restore();
+}
+
+void lampione(QPainter& p, QPointF base)
+{
+    p.setPen(QPen(QColor(40, 40, 50), 4));
+    p.drawLine(base, base + QPointF(0, -120));
+    p.drawLine(base + QPointF(0, -120), base + QPointF(14, -126));
+    QRadialGradient alone(base + QPointF(16, -120), 40);
+    alone.setColorAt(0, QColor(255, 230, 150, 160));
+    alone.setColorAt(1, QColor(255, 230, 150, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(alone);
+    p.drawEllipse(base + QPointF(16, -120), 40, 40);
+    p.setBrush(QColor(255, 240, 190));
+    p.drawEllipse(base + QPointF(16, -121), 6, 4);
+}
+
+QImage citta()
+{
+    QImage img(700, 457, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRandomGenerator rnd(20051);
+    QLinearGradient cielo(0, 0, 0, 360);
+    cielo.setColorAt(0, QColor(6, 8, 30));
+    cielo.setColorAt(0.7, QColor(28, 22, 70));
+    cielo.setColorAt(1, QColor(60, 40, 90));
+    p.fillRect(img.rect(), cielo);
+    for (int i = 0; i < 70; ++i) {
+        const QPointF s(rnd.bounded(700), rnd.bounded(220));
+        const int luce = 150 + rnd.bounded(105);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(luce, luce, 255 - rnd.bounded(40)));
+        const double r = rnd.bounded(100) < 12 ? 1.6 : 0.8;
+        p.drawEllipse(s, r, r);
+    }
+    // Moon.
+    QRadialGradient alone(QPointF(600, 62), 60);
+    alone.setColorAt(0, QColor(255, 250, 210, 90));
+    alone.setColorAt(1, QColor(255, 250, 210, 0));
+    p.setBrush(alone);
+    p.drawEllipse(QPointF(600, 62), 60, 60);
+    p.setBrush(QColor(250, 245, 215));
+    p.drawEllipse(QPointF(600, 62), 24, 24);
+    p.setBrush(QColor(8, 10, 34));
+    p.drawEllipse(QPointF(611, 55), 21, 21);
+    nuvola(p, {150, 70}, 1.1, QColor(140, 90, 180, 150));
+    nuvola(p, {430, 45}, 0.9, QColor(120, 80, 170, 140));
+    nuvola(p, {330, 140}, 0.7, QColor(160, 100, 190, 110));
+    nuvola(p, {640, 150}, 0.8, QColor(130, 85, 175, 120));
+
+    // Far skyline.
+    p.setBrush(QColor(20, 18, 45));
+    for (int x = 0; x < 700; x += 34)
+        p.drawRect(x, 250 - rnd.bounded(50), 30, 150);
+
+    casa(p, rnd, QRect(150, 170, 130, 200), QColor(150, 92, 70), QColor(80, 50, 40));
+    casa(p, rnd, QRect(295, 130, 150, 240), QColor(96, 110, 140), QColor(50, 58, 80));
+    casa(p, rnd, QRect(460, 185, 125, 185), QColor(170, 140, 90), QColor(95, 75, 50));
+    albero(p, {60, 372}, 1.15);
+    albero(p, {115, 372}, 0.8);
+    albero(p, {640, 372}, 1.2);
+    albero(p, {598, 372}, 0.75);
+    lampione(p, {290, 372});
+    lampione(p, {450, 372});
+
+    // Pavement, road and kerb; the lower pavement is where the letters rest.
+    p.fillRect(QRect(0, 366, 700, 12), QColor(110, 108, 118));
+    p.fillRect(QRect(0, 378, 700, 42), QColor(48, 48, 58));
+    p.setPen(QPen(QColor(230, 230, 200), 3, Qt::CustomDashLine));
+    QPen linea(QColor(230, 230, 200), 3);
+    linea.setDashPattern({8, 6});
+    p.setPen(linea);
+    p.drawLine(0, 399, 700, 399);
+    p.fillRect(QRect(0, 420, 700, 37), QColor(126, 124, 136));
+    p.setPen(QPen(QColor(100, 98, 110), 1));
+    for (int x = 0; x < 700; x += 40)
+        p.drawLine(x, 420, x, 457);
+    automobile(p, {170, 396}, QColor(210, 40, 40), true);
+    automobile(p, {420, 413}, QColor(40, 110, 220), false);
+    automobile(p, {600, 396}, QColor(240, 200, 40), true);
+    return img;
+}
+
+QImage faccia()
+{
+    QImage img(54, 22, QImage::Format_ARGB32);
+    img.fill(QColor(192, 192, 192));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0, 60, 200));
+    p.drawText(QRect(1, 0, 16, 22), Qt::AlignCenter, QStringLiteral("A"));
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRect(17, 0, 37, 22), Qt::AlignCenter, QStringLiteral("Start"));
+    return img;
+}
+
+QImage altoparlante(bool stop)
+{
+    QImage img(376, 322, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Body and cone.
+    p.setPen(QPen(QColor(20, 20, 30), 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(70, 76, 96));
+    p.drawRoundedRect(QRectF(40, 116, 70, 90), 8, 8);
+    QLinearGradient cono(110, 0, 200, 0);
+    cono.setColorAt(0, QColor(90, 96, 120));
+    cono.setColorAt(1, QColor(150, 156, 180));
+    p.setBrush(cono);
+    p.drawPolygon(QPolygonF({{110, 116}, {200, 50}, {200, 272}, {110, 206}}));
+    // Waves.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(30, 120, 230), 16, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const double r = 50 + i * 45;
+        p.drawArc(QRectF(200 - r, 161 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
+    }
+    if (stop) {
+        QPolygonF ottagono;
+        for (int i = 0; i < 8; ++i) {
+            const double a = (22.5 + 45 * i) * Pi / 180;
+            ottagono << QPointF(188 + 120 * std::cos(a), 161 + 120 * std::sin(a));
+        }
+        p.setPen(QPen(Qt::white, 10));
+        p.setBrush(QColor(215, 20, 30));
+        p.drawPolygon(ottagono);
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPixelSize(78);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(68, 101, 240, 120), Qt::AlignCenter, QStringLiteral("STOP"));
+    }
+    return img;
+}
+
+QImage icona()
+{
+    QImage img(48, 48, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 215, 0));
+    p.drawEllipse(QPointF(24, 24), 21, 21);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(20, 40, 220));
+    p.drawText(QRect(2, 4, 26, 36), Qt::AlignCenter, QStringLiteral("A"));
+    p.setPen(QColor(150, 40, 200));
+    p.drawText(QRect(21, 10, 26, 36), Qt::AlignCenter, QStringLiteral("B"));
+    p.end();
+    return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+}
+
+// ---------- sounds ----------
+
+void scriviWav(const QString& percorso, const std::vector<double>& campioni)
+{
+    QByteArray dati;
+    dati.reserve(static_cast<qsizetype>(campioni.size() * 2));
+    for (double c : campioni) {
+        const qint16 v = static_cast<qint16>(std::lround(std::clamp(c, -1.0, 1.0) * 32767));
+        char b[2];
+        qToLittleEndian(v, b);
+        dati.append(b, 2);
+    }
+    QByteArray h;
+    auto u32 = [&h](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        h.append(b, 4);
+    };
+    auto u16 = [&h](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        h.append(b, 2);
+    };
+    h.append("RIFF");
+    u32(static_cast<quint32>(36 + dati.size()));
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(Frequenza);
+    u32(Frequenza * 2);
+    u16(2);
+    u16(16);
+    h.append("data");
+    u32(static_cast<quint32>(dati.size()));
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly) || f.write(h + dati) != h.size() + dati.size())
+        qFatal("cannot write %s", qPrintable(percorso));
+}
+
+void normalizza(std::vector<double>& s, double picco)
+{
+    double m = 0;
+    for (double v : s)
+        m = std::max(m, std::fabs(v));
+    if (m > 0)
+        for (double& v : s)
+            v *= picco / m;
+}
+
+void silenzioFinale(std::vector<double>& s, double secondi)
+{
+    s.resize(s.size() + static_cast<size_t>(secondi * Frequenza), 0.0);
+}
+
+std::vector<double> click()
+{
+    QRandomGenerator rnd(7);
+    std::vector<double> s(static_cast<size_t>(0.035 * Frequenza));
+    double lp = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / Frequenza;
+        const double rumore = rnd.generateDouble() * 2 - 1;
+        lp += 0.45 * (rumore - lp);
+        s[i] = (rumore - lp) * std::exp(-t / 0.0025) * 0.8 +
+               std::sin(2 * Pi * 2200 * t) * std::exp(-t / 0.006) * 0.6 +
+               std::sin(2 * Pi * 950 * t) * std::exp(-t / 0.01) * 0.3;
+    }
+    normalizza(s, 0.8);
+    silenzioFinale(s, 0.3);
+    return s;
+}
+
+std::vector<double> ping()
+{
+    std::vector<double> s(static_cast<size_t>(0.45 * Frequenza));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / Frequenza;
+        const double attacco = std::min(1.0, t / 0.003);
+        s[i] = attacco * (std::sin(2 * Pi * 1568 * t) * std::exp(-t / 0.14) +
+                          0.35 * std::sin(2 * Pi * 3136 * t) * std::exp(-t / 0.07) +
+                          0.15 * std::sin(2 * Pi * 4704 * t) * std::exp(-t / 0.04));
+    }
+    normalizza(s, 0.7);
+    silenzioFinale(s, 0.3);
+    return s;
+}
+
+std::vector<double> applauso()
+{
+    QRandomGenerator rnd(42);
+    const double durata = 3.0;
+    std::vector<double> s(static_cast<size_t>(durata * Frequenza), 0.0);
+    const int persone = 28;
+    for (int persona = 0; persona < persone; ++persona) {
+        const double ritmo = 3.5 + rnd.generateDouble() * 2.5; // claps a second
+        const double tono = 0.25 + rnd.generateDouble() * 0.5; // brightness
+        double t = rnd.generateDouble() * 0.3;
+        while (t < durata) {
+            const size_t inizio = static_cast<size_t>(t * Frequenza);
+            const double forza = 0.5 + rnd.generateDouble() * 0.5;
+            double lp = 0;
+            for (size_t k = 0; k < static_cast<size_t>(0.03 * Frequenza) && inizio + k < s.size(); ++k) {
+                const double tk = double(k) / Frequenza;
+                const double rumore = rnd.generateDouble() * 2 - 1;
+                lp += tono * (rumore - lp);
+                s[inizio + k] += forza * lp * std::exp(-tk / 0.006);
+            }
+            t += (1.0 / ritmo) * (0.85 + rnd.generateDouble() * 0.3);
+        }
+    }
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / Frequenza;
+        s[i] *= std::min(1.0, t / 0.15) * std::min(1.0, (durata - t) / 0.8);
+    }
+    normalizza(s, 0.7);
+    silenzioFinale(s, 0.3);
+    return s;
+}
+
+// ---------- tune ----------
+
+QByteArray byte(std::initializer_list<int> valori)
+{
+    QByteArray b;
+    for (int v : valori)
+        b.append(static_cast<char>(v));
+    return b;
+}
+
+struct Evento
+{
+    quint32 tick;
+    QByteArray dati;
+};
+
+class Traccia
+{
+public:
+    void aggiungi(quint32 tick, QByteArray dati) { m_eventi.push_back({tick, std::move(dati)}); }
+    void nota(quint32 tick, quint32 durata, int canale, int altezza, int velocita)
+    {
+        aggiungi(tick, byte({char(0x90 | canale), char(altezza), char(velocita)}));
+        aggiungi(tick + durata, byte({char(0x80 | canale), char(altezza), char(0)}));
+    }
+    QByteArray chunk() const
+    {
+        auto eventi = m_eventi;
+        std::stable_sort(eventi.begin(), eventi.end(), [](const Evento& a, const Evento& b) {
+            // Note-offs before note-ons at the same tick.
+            if (a.tick != b.tick)
+                return a.tick < b.tick;
+            return (a.dati[0] & 0xF0) == 0x80 && (b.dati[0] & 0xF0) != 0x80;
+        });
+        QByteArray corpo;
+        quint32 ultimo = 0;
+        for (const Evento& e : eventi) {
+            quint32 delta = e.tick - ultimo;
+            ultimo = e.tick;
+            QByteArray vlq;
+            vlq.prepend(char(delta & 0x7F));
+            while (delta >>= 7)
+                vlq.prepend(char((delta & 0x7F) | 0x80));
+            corpo += vlq + e.dati;
+        }
+        corpo += QByteArray("\x00\xFF\x2F\x00", 4);
+        QByteArray c("MTrk");
+        char b[4];
+        qToBigEndian(quint32(corpo.size()), b);
+        c.append(b, 4);
+        return c + corpo;
+    }
+
+private:
+    std::vector<Evento> m_eventi;
+};
+
+QByteArray brano()
+{
+    constexpr quint32 Q = 480; // ticks a quarter
+    constexpr quint32 E = Q / 2;
+    constexpr quint32 Battuta = 4 * Q;
+    struct N
+    {
+        int altezza;
+        int ottavi;
+    };
+    // Theme A, A' (other ending), B, A: a cheerful march in C major.
+    const std::vector<std::vector<N>> A = {
+        {{76, 2}, {79, 2}, {84, 2}, {79, 2}}, {{74, 1}, {76, 1}, {77, 2}, {79, 4}},
+        {{81, 2}, {84, 2}, {83, 1}, {81, 1}, {79, 2}}, {{77, 2}, {81, 2}, {79, 2}, {77, 2}},
+        {{76, 2}, {79, 1}, {79, 1}, {84, 2}, {88, 2}}, {{86, 2}, {84, 2}, {81, 4}},
+        {{79, 2}, {83, 2}, {86, 2}, {83, 2}}, {{84, 4}, {0, 4}}};
+    auto A2 = A;
+    A2[6] = {{79, 1}, {81, 1}, {83, 2}, {86, 2}, {83, 2}};
+    A2[7] = {{84, 6}, {0, 2}};
+    const std::vector<std::vector<N>> B = {
+        {{81, 2}, {81, 1}, {79, 1}, {77, 2}, {81, 2}}, {{79, 4}, {76, 4}},
+        {{74, 2}, {76, 1}, {77, 1}, {79, 2}, {74, 2}}, {{76, 4}, {72, 4}},
+        {{77, 1}, {79, 1}, {81, 2}, {84, 2}, {81, 2}}, {{79, 2}, {76, 2}, {79, 2}, {84, 2}},
+        {{77, 2}, {76, 2}, {74, 2}, {71, 2}}, {{72, 4}, {0, 4}}};
+    auto Afinale = A;
+    Afinale[7] = {{84, 8}};
+    // Chords by bar: root of the bass, and the triad.
+    struct Accordo
+    {
+        int basso;
+        int quinta;
+        std::array<int, 3> triade;
+    };
+    const Accordo C{36, 43, {60, 64, 67}}, G{43, 38, {59, 62, 67}}, Am{45, 40, {60, 64, 69}},
+        F{41, 36, {60, 65, 69}}, Dm{38, 45, {62, 65, 69}};
+    const std::vector<Accordo> armoniaA = {C, G, Am, F, C, F, G, C};
+    const std::vector<Accordo> armoniaB = {F, C, G, C, F, C, Dm, C};
+
+    std::vector<std::vector<N>> melodia;
+    std::vector<Accordo> armonia;
+    const std::vector<std::vector<N>>* parti[] = {&A, &A2, &B, &Afinale};
+    for (const auto* parte : parti) {
+        melodia.insert(melodia.end(), parte->begin(), parte->end());
+        const auto& acc = parte == &B ? armoniaB : armoniaA;
+        armonia.insert(armonia.end(), acc.begin(), acc.end());
+    }
+
+    Traccia direttore, canto, accordi, basso, batteria;
+    direttore.aggiungi(0, QByteArray("\xFF\x03\x09trentatre", 12));
+    direttore.aggiungi(0, QByteArray("\xFF\x58\x04\x04\x02\x18\x08", 7));
+    const quint32 microsecondi = 60000000 / 140;
+    direttore.aggiungi(0, byte({char(0xFF), char(0x51), char(0x03), char(microsecondi >> 16),
+                                      char((microsecondi >> 8) & 0xFF), char(microsecondi & 0xFF)}));
+    canto.aggiungi(0, byte({char(0xC0), char(73)})); // flute
+    canto.aggiungi(0, byte({char(0xC3), char(9)}));  // glockenspiel, doubling softly
+    accordi.aggiungi(0, byte({char(0xC1), char(0)})); // piano
+    basso.aggiungi(0, byte({char(0xC2), char(33)})); // finger bass
+    for (int c : {0, 1, 2, 3})
+        canto.aggiungi(0, byte({char(0xB0 | c), char(7), char(c == 3 ? 70 : 100)}));
+
+    const quint32 attacco = Battuta; // one bar of drums first
+    for (int colpo = 0; colpo < 4; ++colpo)
+        batteria.nota(colpo * Q, E, 9, colpo == 0 ? 36 : 42, colpo == 0 ? 90 : 70);
+    for (size_t b = 0; b < melodia.size(); ++b) {
+        const quint32 inizio = attacco + static_cast<quint32>(b) * Battuta;
+        quint32 t = inizio;
+        for (const N& n : melodia[b]) {
+            const quint32 d = n.ottavi * E;
+            if (n.altezza > 0) {
+                canto.nota(t, d - 20, 0, n.altezza, 96);
+                canto.nota(t, std::min<quint32>(d, Q), 3, n.altezza, 56);
+            }
+            t += d;
+        }
+        const Accordo& a = armonia[b];
+        const bool ultima = b + 1 == melodia.size();
+        if (ultima) {
+            for (int nota : a.triade)
+                accordi.nota(inizio, Battuta, 1, nota, 70);
+            basso.nota(inizio, Battuta, 2, a.basso, 100);
+            batteria.nota(inizio, Battuta, 9, 49, 100);
+            batteria.nota(inizio, Q, 9, 36, 100);
+            continue;
+        }
+        basso.nota(inizio, Q - 40, 2, a.basso, 100);
+        basso.nota(inizio + 2 * Q, Q - 40, 2, a.quinta, 92);
+        for (quint32 battito : {Q, 3 * Q})
+            for (int nota : a.triade)
+                accordi.nota(inizio + battito, Q / 2, 1, nota, 62);
+        for (int ottavo = 0; ottavo < 8; ++ottavo)
+            batteria.nota(inizio + ottavo * E, E / 2, 9, 42, ottavo % 2 ? 44 : 60);
+        batteria.nota(inizio, E, 9, 36, 92);
+        batteria.nota(inizio + 2 * Q, E, 9, 36, 84);
+        batteria.nota(inizio + Q, E, 9, 38, 70);
+        batteria.nota(inizio + 3 * Q, E, 9, 38, 74);
+    }
+    QByteArray file("MThd");
+    char b[4];
+    qToBigEndian(quint32(6), b);
+    file.append(b, 4);
+    auto u16 = [&file](quint16 v) {
+        char c[2];
+        qToBigEndian(v, c);
+        file.append(c, 2);
+    };
+    u16(1);
+    u16(5);
+    u16(Q);
+    for (const Traccia* t : {&direttore, &canto, &accordi, &basso, &batteria})
+        file += t->chunk();
+    return file;
+}
+
+void salva(const QImage& img, const QString& percorso)
+{
+    if (!img.save(percorso, "PNG", 9))
+        qFatal("cannot write %s", qPrintable(percorso));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3)
+        qFatal("usage: genera_risorse <pictures folder> <sounds folder>");
+    const QDir immagini(QString::fromLocal8Bit(argv[1]));
+    const QDir suoni(QString::fromLocal8Bit(argv[2]));
+    salva(citta(), immagini.filePath(QStringLiteral("notte.png")));
+    salva(faccia(), immagini.filePath(QStringLiteral("start.png")));
+    salva(altoparlante(true), immagini.filePath(QStringLiteral("suono_no.png")));
+    salva(altoparlante(false), immagini.filePath(QStringLiteral("suono_si.png")));
+    salva(icona(), immagini.filePath(QStringLiteral("icona.png")));
+    scriviWav(suoni.filePath(QStringLiteral("CLICK.WAV")), click());
+    scriviWav(suoni.filePath(QStringLiteral("Ping.wav")), ping());
+    scriviWav(suoni.filePath(QStringLiteral("applauso.wav")), applauso());
+    QFile midi(suoni.filePath(QStringLiteral("trentatre.mid")));
+    const QByteArray dati = brano();
+    if (!midi.open(QIODevice::WriteOnly) || midi.write(dati) != dati.size())
+        qFatal("cannot write trentatre.mid");
+    return 0;
+}
