@@ -8,21 +8,6 @@
 
 namespace velmora {
 
-void disponiPannelli(std::array<double, NumPannelli> attuali, double larghezzaFinestra,
-                     double larghezzaBarra, const std::function<double(int, double)>& imposta,
-                     const std::function<double(int)>& leggi)
-{
-    double totale = 0;
-    for (double w : attuali)
-        totale += 0.99 * w;
-    double somma = 0;
-    for (int i = 1; i <= NumPannelli; ++i)
-        somma += imposta(i, larghezzaFinestra * attuali[static_cast<size_t>(i - 1)] / totale);
-    const double avanzo = (larghezzaBarra - somma) / 2.0;
-    imposta(1, leggi(1) + avanzo);
-    imposta(NumPannelli, leggi(NumPannelli) + avanzo);
-}
-
 BarraStato::BarraStato(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Sb1"));
@@ -69,7 +54,8 @@ double BarraStato::setLarghezza(int pannello, double twips)
 
 double BarraStato::larghezzaBarra() const
 {
-    return width() * twipsPerPixel();
+    // Docked across the whole window, even before the hidden window has laid itself out.
+    return window()->width() * twipsPerPixel();
 }
 
 void BarraStato::disponi(double larghezzaFinestra)

@@ -2,22 +2,11 @@
 // Status bar of the game window: seven panels with texts and widths set at run time, the
 // first showing the date by itself.
 
+#include "pannelli.h"
+
 #include <QWidget>
-#include <array>
-#include <functional>
 
 namespace velmora {
-
-constexpr int NumPannelli = 7;
-// Design widths in twips; each is also the panel's minimum width.
-inline constexpr std::array<double, NumPannelli> LarghezzePannelli = {
-    1440, 1440, 1305.6, 1259.1, 1305.6, 1259.1, 1305.6};
-
-// Lays the panels over the main window's width; `imposta` sets a panel's width (1-based) and
-// returns the width the bar accepted.
-void disponiPannelli(std::array<double, NumPannelli> attuali, double larghezzaFinestra,
-                     double larghezzaBarra, const std::function<double(int, double)>& imposta,
-                     const std::function<double(int)>& leggi);
 
 class BarraStato : public QWidget
 {

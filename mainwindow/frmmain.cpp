@@ -36,7 +36,7 @@ constexpr double LarghezzaFrame1 = 10515;
 constexpr double AltezzaFrame1 = 495;
 constexpr double LeftFrame1 = 180;
 constexpr double ScostamentoOmbra = 20; // twips between the two copies of the instructions
-const QString CreditoAutore = QStringLiteral("di Velmora Software per la scuola");
+const QString CreditoAutore = QStringLiteral("a cura di Velmora Software");
 } // namespace
 
 QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1)
@@ -234,7 +234,9 @@ void frmMain::creaControlli()
     m_out = new QWidget(cliente);
     m_out->setObjectName(QStringLiteral("OUT"));
     m_out->setGeometry(rect(180, 180, LarghezzaOUT, AltezzaOUT));
-    m_out->setEnabled(false);
+    // Takes no mouse or keyboard input, yet its pictures and labels keep their colours.
+    m_out->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_out->setFocusPolicy(Qt::NoFocus);
     m_out->setAutoFillBackground(true);
     QPalette po = m_out->palette();
     po.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/pictures/notte.png"))));
@@ -288,9 +290,9 @@ void frmMain::Form_Load()
     if (layout())
         layout()->activate();
     disponi();
+    // Same size, and the same outer top-left corner once the window system adds the frames.
     m_game->setFixedSize(size());
     m_game->move(pos());
-    m_game->setGeometry(geometry());
     centralWidget()->update();
     mnuInfo_Click();
 }

@@ -100,22 +100,10 @@ void creaConIntestazione(const QString& percorso, const QByteArray& intestazione
 
 QByteArray codificaAnsi(const QString& testo)
 {
+    // The encoder writes 0x1A for a character the code page lacks; the files show "?" instead.
     QStringEncoder encoder("windows-1252");
-    QByteArray out;
-    out.reserve(testo.size());
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        // Surrogate pairs are one character that the code page never has.
-        qsizetype len = 1;
-        if (testo.at(i).isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate())
-            len = 2;
-        encoder.resetState();
-        const QByteArray b = encoder.encode(QStringView(testo).mid(i, len));
-        if (encoder.hasError() || b.size() != 1)
-            out += '?';
-        else
-            out += b;
-        i += len - 1;
-    }
+    QByteArray out = encoder.encode(testo);
+    out.replace('\x1a', '?');
     return out;
 }
 

@@ -1,0 +1,239 @@
+// Whole exercises on the real windows, typed with real key events.
+
+#include "barrastato.h"
+#include "etichetta.h"
+#include "quadrolettere.h"
+#include "supporto.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+QStringList righe(const QString& percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!r.isEmpty() && r.last().isEmpty())
+        r.removeLast();
+    return r;
+}
+
+void scegliLivello(Programma& p, int livello)
+{
+    const char* nomi[] = {"smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04", "smnuLiv05",
+                          "smnuLiv06", "smnuliv07", "smnuliv08", "smnuliv09", "smnuliv10"};
+    p.finestra->azione(QString::fromLatin1(nomi[livello - 1]))->trigger();
+}
+
+int contaComandi(const QStringList& registro, const QString& voce)
+{
+    return static_cast<int>(registro.count(voce));
+}
+} // namespace
+
+class TestEsercizio : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data();
+    void unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta();
+    void escNellaPrimaRipetizioneAbbandonaSenzaRegistrare();
+    void escNellUltimaRipetizioneChiudeComunque();
+    void iTastiDellaPausaInizialeSonoErrori();
+    void senzaNomeNonPartenessunEsercizio();
+    void senzaLivelloStartAvvisaENonParte();
+    void unRisultatoNonSalvatoVieneSegnalato();
+    void conSuonoAccesoLaMusicaRiprendeAllaFine();
+};
+
+void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data()
+{
+    QTest::addColumn<int>("livello");
+    QTest::addColumn<int>("ripetizioni");
+    QTest::newRow("Livello 11") << 1 << 4;
+    QTest::newRow("Livello 20") << 10 << 7;
+}
+
+void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta()
+{
+    QFETCH(int, livello);
+    QFETCH(int, ripetizioni);
+    Programma p;
+    scegliLivello(p, livello);
+    Alunno alunno(p);
+    QRect rettangoloGioco;
+    connect(p.finestra->game(), &OUTFrm01::ripetizioneIniziata, this,
+            [&] { rettangoloGioco = p.finestra->game()->frameGeometry(); });
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    p.finestra->cmdLetItRain()->click();
+    QCOMPARE(rettangoloGioco, p.finestra->frameGeometry());
+
+    QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
+    QCOMPARE(p.d.TotFrasi, ripetizioni);
+    QCOMPARE(p.d.NumFrase, ripetizioni);
+    QCOMPARE(alunno.frasi.size(), ripetizioni);
+    QCOMPARE(QSet<QString>(alunno.frasi.begin(), alunno.frasi.end()).size(), ripetizioni);
+    int battute = 0;
+    for (const QString& f : alunno.frasi)
+        battute += static_cast<int>(f.size());
+    QCOMPARE(p.d.NumBattute, battute);
+    QCOMPARE(p.d.NumErrori, 0);
+    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(p.finestra->isEnabled());
+    // Closed exactly once: one record in each file, the result on the main window.
+    const QString cartella = p.cartella.filePath(QStringLiteral("risultati/"));
+    QCOMPARE(righe(cartella + QStringLiteral("DatiLett.txt")).size(), 2);
+    QCOMPARE(righe(cartella + QStringLiteral("DatiLett.csv")).size(), 2);
+    QVERIFY(righe(cartella + QStringLiteral("DatiLett.csv")).at(1).startsWith(
+        QStringLiteral("Rossi Maria; VelmoraLettere Liv%1;").arg(livello + 10)));
+    QVERIFY(p.finestra->Label3(0)->text().contains(QStringLiteral("Alunno Rossi Maria,   l'esercizio è finito !")));
+    QCOMPARE(p.finestra->Label3(1)->text(), p.finestra->Label3(0)->text());
+    QCOMPARE(p.finestra->Label2()->text(), QString());
+    // Cue players opened once per exercise, the applause after every phrase (sound off: silent).
+    QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Open")), 1);
+    QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Play")), 0);
+    QCOMPARE(p.finestra->game()->Sb1()->testo(6), QStringLiteral(" Liv.:") + QStringLiteral(" %1 ").arg(livello + 10));
+}
+
+void TestEsercizio::escNellaPrimaRipetizioneAbbandonaSenzaRegistrare()
+{
+    Programma p;
+    scegliLivello(p, 1);
+    Alunno alunno(p, {Piano{3, {}}});
+    rispondiNome(QStringLiteral("Bianchi Luca"));
+    p.finestra->cmdLetItRain()->click();
+
+    QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
+    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(p.d.Abbandono);
+    QVERIFY(!p.d.FraseAttiva);
+    QCOMPARE(p.d.NumFrase, 1);
+    QCOMPARE(p.d.NumBattute, 3);
+    QCOMPARE(p.d.NumErrori, 1); // Esc itself
+    QVERIFY(!QFile::exists(p.cartella.filePath(QStringLiteral("risultati/DatiLett.txt"))));
+    QVERIFY(!QFile::exists(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv"))));
+    QVERIFY(p.finestra->Label3(0)->text().contains(QStringLiteral("Istruzioni")));
+}
+
+void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
+{
+    Programma p;
+    scegliLivello(p, 2);
+    Alunno alunno(p, {Piano{}, Piano{}, Piano{}, Piano{2, {}}});
+    rispondiNome(QStringLiteral("Verdi Anna"));
+    p.finestra->cmdLetItRain()->click();
+
+    QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
+    QVERIFY(p.d.Abbandono);
+    QCOMPARE(p.d.NumFrase, 4);
+    QCOMPARE(p.d.NumErrori, 1);
+    QCOMPARE(righe(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv"))).size(), 2);
+    QVERIFY(righe(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv"))).at(1).endsWith(QStringLiteral("; 4")));
+}
+
+void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
+{
+    Programma p;
+    scegliLivello(p, 1);
+    Alunno alunno(p);
+    rispondiNome(QStringLiteral("Neri Paolo"));
+    p.finestra->cmdLetItRain()->click();
+    QCOMPARE(p.d.NumErrori, 0);
+
+    // The next exercise: during the pause before its first phrase nothing is expected yet.
+    auto* game = p.finestra->game();
+    int nellaPausa = 0;
+    QTimer sonda;
+    sonda.setInterval(50);
+    connect(&sonda, &QTimer::timeout, game, [&] {
+        if (game->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
+            QApplication::focusWidget() == game->OUTpct() && digita(u'g'))
+            ++nellaPausa;
+    });
+    sonda.start();
+    rispondiNome(QStringLiteral("Neri Paolo"));
+    p.finestra->cmdLetItRain()->click();
+    QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
+    QCOMPARE(nellaPausa, 2);
+    QCOMPARE(p.d.NumErrori, 2);
+    QCOMPARE(p.d.NumFrase, 4);
+}
+
+void TestEsercizio::senzaNomeNonPartenessunEsercizio()
+{
+    Programma p;
+    p.d.Secondi = 12.5;
+    QString proposta = QStringLiteral("x");
+    rispondiNome(QString(), false, &proposta);
+    p.finestra->cmdLetItRain()->click();
+    QCOMPARE(proposta, QString());
+    QVERIFY(!p.finestra->game()->isVisible());
+    QCOMPARE(p.d.Secondi, 12.5);
+    QVERIFY(!p.registro.contains(QStringLiteral("Mci33:Stop")));
+}
+
+void TestEsercizio::senzaLivelloStartAvvisaENonParte()
+{
+    Programma p;
+    p.finestra->LivelliCmb()->setCurrentIndex(-1);
+    QString testo, titolo;
+    chiudiMessaggio(&testo, &titolo);
+    p.finestra->cmdLetItRain()->click();
+    QCOMPARE(testo, QStringLiteral("Scegli il livello"));
+    QCOMPARE(titolo, QStringLiteral("Velmora_Lettere"));
+    QVERIFY(!p.finestra->game()->isVisible());
+}
+
+void TestEsercizio::unRisultatoNonSalvatoVieneSegnalato()
+{
+    Programma p;
+    // A results folder under a plain file can never be created, even by root.
+    QFile blocco(p.cartella.filePath(QStringLiteral("file")));
+    QVERIFY(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    QFile percorso(p.cartella.filePath(QStringLiteral("percorso.txt")));
+    QVERIFY(percorso.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    percorso.write(p.cartella.filePath(QStringLiteral("file/risultati/")).toUtf8() + "\r\n");
+    percorso.close();
+    scegliLivello(p, 1);
+    Alunno alunno(p);
+    rispondiNome(QStringLiteral("Gialli Ugo"));
+    p.finestra->cmdLetItRain()->click();
+    QString testo;
+    chiudiMessaggio(&testo);
+    QTRY_VERIFY_WITH_TIMEOUT(!testo.isEmpty(), 5000);
+    QVERIFY(testo.startsWith(QStringLiteral("Non è stato possibile salvare i risultati")));
+    QVERIFY(testo.contains(QStringLiteral("DatiLett.txt")));
+    QVERIFY(testo.contains(QStringLiteral("DatiLett.csv")));
+    QVERIFY(p.finestra->Label3(0)->text().contains(QStringLiteral("Gialli Ugo")));
+}
+
+void TestEsercizio::conSuonoAccesoLaMusicaRiprendeAllaFine()
+{
+    Programma p;
+    scegliLivello(p, 1);
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    p.registro.clear();
+    Alunno alunno(p, {Piano{1, {}}});
+    rispondiNome(QStringLiteral("Blu Rita"));
+    p.finestra->cmdLetItRain()->click();
+    const QStringList attesi = {QStringLiteral("Mci33:Stop"),        QStringLiteral("Mci33:Stop"),
+                                QStringLiteral("MciApplausi:Open"),  QStringLiteral("MciClick:Open"),
+                                QStringLiteral("MciPing:Open"),      QStringLiteral("MciClick:Prev"),
+                                QStringLiteral("MciClick:Play"),     QStringLiteral("Mci33:Play"),
+                                QStringLiteral("MciPing:Prev"),      QStringLiteral("MciPing:Play")};
+    QCOMPARE(p.registro, attesi);
+}
+
+QTEST_MAIN(TestEsercizio)
+#include "tst_esercizio.moc"

@@ -1,0 +1,430 @@
+// The two windows: start-up, layout, border, name prompt, menus, instructions, status texts, keys.
+
+#include "barrastato.h"
+#include "bancafrasi.h"
+#include "etichetta.h"
+#include "quadrolettere.h"
+#include "risultati.h"
+#include "supporto.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFontInfo>
+#include <QFrame>
+#include <QInputDialog>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+QByteArray leggi(const QString& percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool simile(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8 &&
+           std::abs(qBlue(a) - qBlue(b)) < 8;
+}
+
+bool inLivello(const QString& frase, int livello)
+{
+    for (const char16_t* f : frasiDelLivello(livello))
+        if (frase == QString::fromUtf16(f))
+            return true;
+    return false;
+}
+} // namespace
+
+class TestFinestre : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lAvvioCreaIlFilePercorsoSeManca();
+    void lAvvioLasciaIntattoUnFilePercorsoEsistente();
+    void lAvvioDisponeLeFinestre();
+    void ilBordoRialzatoSiVedeAttornoAlQuadro();
+    void ilBordoIncassatoInverteIColoriERipristinaLaPenna();
+    void ilNomeDellAlunno_data();
+    void ilNomeDellAlunno();
+    void ilMenuDelLivelloSelezionaSenzaComandoDiModifica();
+    void scrivereNellaCasellaSenzaLivelloChiedeDiSceglierlo();
+    void leIstruzioniHannoTestiCaratteriEOmbra();
+    void unSecondoPuntoInterrogativoNonSpostaLOmbra();
+    void ilSuonoSiAccendeESiSpegne();
+    void laMusicaRicominciaSoloDopoUnaFineRiuscita();
+    void testiDellaBarraAdOgniScatto_data();
+    void testiDellaBarraAdOgniScatto();
+    void laBarraSiAllargaSullaFinestraPrincipale();
+    void ilQuadroLeggeCaratteriAnchePerTastiMorti();
+    void esciChiudeIlProgramma();
+};
+
+void TestFinestre::lAvvioCreaIlFilePercorsoSeManca()
+{
+    Programma p(true, false);
+    QCOMPARE(leggi(p.cartella.filePath(QStringLiteral("percorso.txt"))),
+             codificaAnsi(cartellaPredefinita()) + "\r\n");
+    QCOMPARE(p.finestra->windowTitle(), QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005"));
+    QCOMPARE(p.finestra->game()->windowTitle(), p.finestra->windowTitle());
+    QCOMPARE(p.finestra->LivelliCmb()->currentIndex(), 0);
+    QCOMPARE(p.finestra->LivelliCmb()->currentText(), QStringLiteral("Livello 11"));
+    QVERIFY(p.d.Frase.contains(QStringLiteral("Istruzioni"))); // no phrase drawn at start-up
+    QVERIFY(!p.finestra->game()->isVisible());
+    QCOMPARE(p.registro, QStringList({QStringLiteral("Mci33:Open"), QStringLiteral("Mci33:Prev"),
+                                      QStringLiteral("Mci33:Pause")}));
+    QVERIFY(p.finestra->Suonoimg(0)->isVisibleTo(p.finestra.get()));
+    QVERIFY(!p.finestra->Suonoimg(1)->isVisibleTo(p.finestra.get()));
+    QCOMPARE(p.finestra->AlunnoTxt()->text(), QString());
+}
+
+void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente()
+{
+    const QByteArray prima = "Z:\\Scuola\\Classe3\\\r\nseconda";
+    QTemporaryDir cartella;
+    QFile f(cartella.filePath(QStringLiteral("percorso.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(prima);
+    f.close();
+    Dichiarazioni d;
+    OrologioReale orologio;
+    QStringList registro;
+    Dipendenze dip;
+    dip.cartellaLavoro = cartella.path();
+    dip.musica = new MciRegistratore(registro, "Mci33");
+    frmMain finestra(d, orologio, dip);
+    finestra.Form_Load();
+    QCOMPARE(leggi(cartella.filePath(QStringLiteral("percorso.txt"))), prima);
+}
+
+void TestFinestre::lAvvioDisponeLeFinestre()
+{
+    Programma p;
+    frmMain& f = *p.finestra;
+    const double dpi = f.logicalDpiX();
+    // W = 10560 + 2 x 245, H = 6915 + 2.1 x 495 + 2 x 245 twips.
+    QCOMPARE(f.dimensioneLogica().width(), 11050.0);
+    QCOMPARE(f.dimensioneLogica().height(), double(static_cast<float>(8444.5)));
+    QCOMPARE(f.width(), twipsAPixelIntero(11050, dpi));
+    QCOMPARE(f.height(), twipsAPixelIntero(8444.5, f.logicalDpiY()));
+    // The panel's lower edge on the client area's lower edge.
+    QCOMPARE(f.Frame1()->geometry().bottom(), f.centralWidget()->height() - 1);
+    // The picture box at 245, 245 window units.
+    const QPointF atteso = f.trasformazione().map(QPointF(245, 245));
+    QVERIFY(std::abs(f.OUT()->x() - atteso.x()) <= 0.5);
+    QVERIFY(std::abs(f.OUT()->y() - atteso.y()) <= 0.5);
+    QCOMPARE(f.OUT()->size(), QSize(twipsAPixelIntero(10560, dpi), twipsAPixelIntero(6915, dpi)));
+    // The game window has the main window's size (its position is checked while it is shown).
+    QCOMPARE(f.game()->size(), f.size());
+    QCOMPARE(f.game()->OUTpct()->geometry().topLeft(),
+             QPoint(twipsAPixelIntero(245, dpi), twipsAPixelIntero(245, dpi)));
+    QCOMPARE(f.game()->OUTpct()->scaleWidth(), 87.5);
+    QVERIFY(QApplication::focusWidget() == static_cast<QWidget*>(f.cmdLetItRain()) || !f.isActiveWindow());
+}
+
+void TestFinestre::ilBordoRialzatoSiVedeAttornoAlQuadro()
+{
+    Programma p;
+    QWidget* cliente = p.finestra->centralWidget();
+    const QImage img = cliente->grab().toImage();
+    const QRect out = p.finestra->OUT()->geometry();
+    const int meta = out.center().y();
+    const int metaX = out.center().x();
+    // The thick lines lie half outside the picture box, which covers their inner half.
+    QVERIFY(simile(img.pixel(out.left() - 3, meta), qRgb(255, 255, 255)));
+    QVERIFY(simile(img.pixel(metaX, out.top() - 3), qRgb(255, 255, 255)));
+    QVERIFY(simile(img.pixel(out.right() + 3, meta), qRgb(128, 128, 128)));
+    QVERIFY(simile(img.pixel(metaX, out.bottom() + 3), qRgb(128, 128, 128)));
+    // Still there after being covered and repainted.
+    cliente->repaint();
+    const QImage dopo = cliente->grab().toImage();
+    QVERIFY(simile(dopo.pixel(out.left() - 3, meta), qRgb(255, 255, 255)));
+}
+
+void TestFinestre::ilBordoIncassatoInverteIColoriERipristinaLaPenna()
+{
+    const RettangoloBordo r = calcolaBordo3D(QRectF(100, 100, 200, 100), false);
+    QCOMPARE(r.x1, 92);
+    QCOMPARE(r.y1, 92);
+    QCOMPARE(r.x2, 308);
+    QCOMPARE(r.y2, 208);
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(qRgb(40, 44, 80));
+    QPainter p(&img);
+    Penna penna{QColor(1, 2, 3), 4};
+    Bordo3D(p, penna, QTransform(), QRectF(100, 100, 200, 100), false, 11);
+    p.end();
+    QCOMPARE(penna.colore, QColor(1, 2, 3));
+    QCOMPARE(penna.larghezza, 4);
+    QVERIFY(simile(img.pixel(92, 150), qRgb(128, 128, 128)));
+    QVERIFY(simile(img.pixel(200, 92), qRgb(128, 128, 128)));
+    QVERIFY(simile(img.pixel(308, 150), qRgb(255, 255, 255)));
+    QVERIFY(simile(img.pixel(200, 208), qRgb(255, 255, 255)));
+    // Halves round to the even neighbour.
+    QCOMPARE(calcolaBordo3D(QRectF(8.5, 9.5, 10, 10), true).x1, 0);
+    QCOMPARE(calcolaBordo3D(QRectF(8.5, 9.5, 10, 10), true).y1, 2);
+}
+
+void TestFinestre::ilNomeDellAlunno_data()
+{
+    QTest::addColumn<QString>("casella");
+    QTest::addColumn<QString>("risposta");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("ok") << "" << "Rossi Mario" << true << "Rossi Mario";
+    QTest::newRow("annulla dopo un nome") << "Rossi Mario" << "x" << false << "";
+    QTest::newRow("spazi conservati") << "" << "  Bianchi Anna " << true << "  Bianchi Anna ";
+    QTest::newRow("solo spazi") << "" << "   " << true << "   ";
+}
+
+void TestFinestre::ilNomeDellAlunno()
+{
+    QFETCH(QString, casella);
+    QFETCH(QString, risposta);
+    QFETCH(bool, ok);
+    QFETCH(QString, atteso);
+    Programma p;
+    p.finestra->AlunnoTxt()->setText(casella); // as typed by hand
+    QString proposta = QStringLiteral("?");
+    QString titolo, etichetta;
+    quandoDialogo([&](QWidget* w) {
+        auto* dialogo = qobject_cast<QInputDialog*>(w);
+        QVERIFY(dialogo);
+        proposta = dialogo->textValue();
+        titolo = dialogo->windowTitle();
+        etichetta = dialogo->labelText();
+        dialogo->setTextValue(risposta);
+        ok ? dialogo->accept() : dialogo->reject();
+    });
+    p.finestra->azione(QStringLiteral("mnuAlunno"))->trigger();
+    QCOMPARE(proposta, casella);
+    QCOMPARE(titolo, QStringLiteral("Inserimento nome alunno"));
+    QCOMPARE(etichetta, QStringLiteral("Inserisci prima il Cognome e poi il Nome"));
+    QCOMPARE(p.d.NomeAlunno, atteso);
+    QCOMPARE(p.finestra->AlunnoTxt()->text(), atteso);
+}
+
+void TestFinestre::ilMenuDelLivelloSelezionaSenzaComandoDiModifica()
+{
+    Programma p;
+    QSignalSpy modifiche(p.finestra->LivelliCmb()->lineEdit(), &QLineEdit::textEdited);
+    p.finestra->azione(QStringLiteral("smnuliv07"))->trigger();
+    QCOMPARE(p.finestra->LivelliCmb()->currentIndex(), 6);
+    QCOMPARE(p.finestra->LivelliCmb()->currentText(), QStringLiteral("Livello 17"));
+    QVERIFY2(inLivello(p.d.Frase, 7), qPrintable(p.d.Frase));
+    QCOMPARE(modifiche.count(), 0);
+    // A choice from the list only selects: no phrase is drawn.
+    const QString prima = p.d.Frase;
+    p.finestra->LivelliCmb()->setCurrentIndex(2);
+    QCOMPARE(p.d.Frase, prima);
+    QCOMPARE(p.finestra->indiceLivello(), 2);
+    // Every level item draws from its own level.
+    const char* nomi[] = {"smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04", "smnuLiv05",
+                          "smnuLiv06", "smnuliv07", "smnuliv08", "smnuliv09", "smnuliv10"};
+    for (int l = 1; l <= 10; ++l) {
+        QAction* a = p.finestra->azione(QString::fromLatin1(nomi[l - 1]));
+        QCOMPARE(a->text(), QStringLiteral("Livello %1").arg(l + 10));
+        a->trigger();
+        QCOMPARE(p.finestra->LivelliCmb()->currentIndex(), l - 1);
+        QVERIFY(inLivello(p.d.Frase, l));
+    }
+}
+
+void TestFinestre::scrivereNellaCasellaSenzaLivelloChiedeDiSceglierlo()
+{
+    Programma p;
+    QLineEdit* campo = p.finestra->LivelliCmb()->lineEdit();
+    campo->setFocus();
+    campo->selectAll();
+    QString testo;
+    chiudiMessaggio(&testo);
+    QTest::keyClick(campo, Qt::Key_X, Qt::NoModifier);
+    QCOMPARE(testo, QStringLiteral("Scegli il livello"));
+    QCOMPARE(p.finestra->LivelliCmb()->currentIndex(), -1);
+    QCOMPARE(p.d.Frase, QString());
+}
+
+void TestFinestre::leIstruzioniHannoTestiCaratteriEOmbra()
+{
+    Programma p;
+    frmMain& f = *p.finestra;
+    const QString cr = QStringLiteral("\r\n");
+    QVERIFY(f.Label2()->caption().startsWith(cr + QStringLiteral("Velmora di parole") + cr +
+                                             QStringLiteral("Gioco didattico (adattamento)") + cr));
+    QCOMPARE(f.Label2()->caption().count(cr), 4);
+    const QString istruzioni =
+        cr + QStringLiteral("Istruzioni") + cr + cr +
+        QStringLiteral("Digita le parole che cadono nel minor tempo possibile rispettando le maiuscole e "
+                       "minuscole e la punteggiatura!") + cr +
+        QStringLiteral("Prima di iniziare scegli il livello di gioco.") + cr +
+        QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + cr + QStringLiteral("ed il tuo Nome.") +
+        cr + cr + QStringLiteral("Premi ESC per abbandonare.") + cr + QStringLiteral("START per iniziare!") + cr;
+    QCOMPARE(f.Label3(0)->caption(), istruzioni);
+    QCOMPARE(f.Label3(1)->caption(), istruzioni);
+    QCOMPARE(p.d.Frase, istruzioni);
+    QCOMPARE(QFontInfo(f.Label2()->font()).family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(f.Label2()->font().pointSizeF(), 24.0);
+    QVERIFY(f.Label2()->font().bold());
+    QCOMPARE(f.Label3(0)->font().pointSizeF(), 14.0);
+    QCOMPARE(f.Label3(1)->font(), f.Label3(0)->font());
+    QCOMPARE(f.Label3(0)->coloreTesto(), qRgb(0, 0, 0));
+    QCOMPARE(f.Label3(1)->coloreTesto(), qRgb(0, 255, 255));
+    QCOMPARE(f.Label3(1)->left(), f.Label3(0)->left() - 20);
+    QCOMPARE(f.Label3(1)->top(), f.Label3(0)->top() - 20);
+    const double larghezzaOUT = pixelATwips(f.OUT()->width(), f.logicalDpiX());
+    QCOMPARE(f.Label2()->larghezza(), larghezzaOUT);
+    QCOMPARE(f.Label3(0)->larghezza(), larghezzaOUT);
+    QCOMPARE(f.Label3(1)->larghezza(), larghezzaOUT);
+    QCOMPARE(f.Label2()->left(), -60.0);
+}
+
+void TestFinestre::unSecondoPuntoInterrogativoNonSpostaLOmbra()
+{
+    Programma p;
+    frmMain& f = *p.finestra;
+    const QRect prima = f.Label3(1)->geometry();
+    const QString titolo = f.Label2()->caption();
+    f.mostraRisultato(QStringLiteral("\nAlunno X,   l'esercizio è finito !\n"));
+    QCOMPARE(f.Label2()->caption(), QString());
+    f.azione(QStringLiteral("smnuLiv03"))->trigger();
+    f.azione(QStringLiteral("mnuInfo"))->trigger();
+    f.azione(QStringLiteral("mnuInfo"))->trigger();
+    QCOMPARE(f.Label3(1)->geometry(), prima);
+    QCOMPARE(f.Label2()->caption(), titolo);
+    QVERIFY(p.d.Frase.contains(QStringLiteral("Istruzioni")));
+    QCOMPARE(p.registro.count(QStringLiteral("Mci33:Open")), 3);
+}
+
+void TestFinestre::ilSuonoSiAccendeESiSpegne()
+{
+    Programma p;
+    frmMain& f = *p.finestra;
+    QAction* suono = f.azione(QStringLiteral("Mnusuono"));
+    p.registro.clear();
+    QVERIFY(!suono->isChecked());
+    suono->trigger();
+    QVERIFY(suono->isChecked());
+    QCOMPARE(p.d.SuonoAttivo, qint16(-1));
+    QVERIFY(f.Suonoimg(1)->isVisibleTo(&f));
+    QVERIFY(!f.Suonoimg(0)->isVisibleTo(&f));
+    suono->trigger();
+    QVERIFY(!suono->isChecked());
+    QCOMPARE(p.d.SuonoAttivo, qint16(0));
+    QVERIFY(f.Suonoimg(0)->isVisibleTo(&f));
+    QVERIFY(!f.Suonoimg(1)->isVisibleTo(&f));
+    QCOMPARE(p.registro, QStringList({QStringLiteral("Mci33:Play"), QStringLiteral("Mci33:Pause")}));
+}
+
+void TestFinestre::laMusicaRicominciaSoloDopoUnaFineRiuscita()
+{
+    Programma p;
+    auto* musica = static_cast<MciRegistratore*>(&p.finestra->musica());
+    p.registro.clear();
+    for (qint16 codice : {2, 4, 8})
+        musica->completa(codice);
+    QVERIFY(p.registro.isEmpty());
+    musica->completa(1);
+    QCOMPARE(p.registro, QStringList({QStringLiteral("Mci33:Prev"), QStringLiteral("Mci33:Play")}));
+}
+
+void TestFinestre::testiDellaBarraAdOgniScatto_data()
+{
+    QTest::addColumn<double>("secondi");
+    QTest::addColumn<int>("numFrase");
+    QTest::addColumn<int>("totFrasi");
+    QTest::addColumn<QString>("sec");
+    QTest::addColumn<QString>("frase");
+    QTest::newRow("primo scatto") << 0.0 << 0 << 4 << "sec:  0000 " << "frase: 1/4";
+    QTest::newRow("1.5 arrotonda in su") << 1.25 << 2 << 6 << "sec:  0002 " << "frase: 3/6";
+    QTest::newRow("37") << 36.75 << 5 << 6 << "sec:  0037 " << "frase: 6/6";
+    QTest::newRow("10000") << 9999.75 << 6 << 6 << "sec:  10000 " << "frase: 7/6";
+}
+
+void TestFinestre::testiDellaBarraAdOgniScatto()
+{
+    QFETCH(double, secondi);
+    QFETCH(int, numFrase);
+    QFETCH(int, totFrasi);
+    QFETCH(QString, sec);
+    QFETCH(QString, frase);
+    Programma p;
+    OUTFrm01& game = *p.finestra->game();
+    game.Timer1().stop();
+    p.d.Secondi = secondi;
+    p.d.NumFrase = numFrase;
+    p.d.TotFrasi = static_cast<qint16>(totFrasi);
+    p.d.NumErrori = 3;
+    p.d.NumBattute = 12;
+    game.Timer1_Timer();
+    QCOMPARE(p.d.Secondi, secondi + 0.25);
+    QCOMPARE(game.Sb1()->testo(3), sec);
+    QCOMPARE(game.Sb1()->testo(4), QStringLiteral("err.: 0003 "));
+    QCOMPARE(game.Sb1()->testo(5), QStringLiteral("batt.: 0012 "));
+    QCOMPARE(game.Sb1()->testo(7), frase);
+    QVERIFY(QTime::fromString(game.Sb1()->testo(2), QStringLiteral("HH:mm:ss")).isValid());
+    QCOMPARE(game.Sb1()->testo(1), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QVERIFY(game.Timer1().interval() == 250);
+}
+
+void TestFinestre::laBarraSiAllargaSullaFinestraPrincipale()
+{
+    Programma p;
+    BarraStato& barra = *p.finestra->game()->Sb1();
+    barra.disponi(p.finestra->larghezzaTwips());
+    double somma = 0;
+    for (int i = 1; i <= NumPannelli; ++i) {
+        QVERIFY(barra.larghezza(i) >= LarghezzePannelli[static_cast<size_t>(i - 1)]);
+        somma += barra.larghezza(i);
+    }
+    // Whole pixels: within one pixel a panel of the bar's width.
+    QVERIFY2(std::abs(somma - barra.larghezzaBarra()) <= 2 * 15.0, qPrintable(QString::number(somma)));
+}
+
+void TestFinestre::ilQuadroLeggeCaratteriAnchePerTastiMorti()
+{
+    QuadroLettere quadro;
+    quadro.setEnabled(true);
+    QStringList letti;
+    connect(&quadro, &QuadroLettere::carattere, this, [&](QChar c) { letti << QString(c); });
+    QTest::sendKeyEvent(QTest::Click, &quadro, Qt::Key_Agrave, QStringLiteral("à"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Press, &quadro, Qt::Key_Dead_Grave, QString(), Qt::NoModifier);
+    QInputMethodEvent composto;
+    composto.setCommitString(QStringLiteral("è"));
+    QApplication::sendEvent(&quadro, &composto);
+    QTest::keyClick(&quadro, Qt::Key_Escape);
+    QTest::keyClick(&quadro, Qt::Key_Return);
+    QTest::keyClick(&quadro, Qt::Key_Backspace);
+    QTest::keyClick(&quadro, Qt::Key_Tab);
+    QTest::keyClick(&quadro, Qt::Key_Shift);
+    QTest::keyClick(&quadro, Qt::Key_Left);
+    QCOMPARE(letti, QStringList({QStringLiteral("à"), QStringLiteral("è"), QString(QChar(27)),
+                                 QString(QChar(13)), QString(QChar(8)), QString(QChar(9))}));
+    QVERIFY(quadro.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void TestFinestre::esciChiudeIlProgramma()
+{
+    Programma p;
+    QEventLoop ciclo;
+    QTimer::singleShot(0, p.finestra.get(), [&] { p.finestra->azione(QStringLiteral("mnuEsci"))->trigger(); });
+    QTimer::singleShot(5000, &ciclo, [&] { ciclo.exit(7); });
+    QCOMPARE(ciclo.exec(), 0);
+}
+
+QTEST_MAIN(TestFinestre)
+#include "tst_finestre.moc"

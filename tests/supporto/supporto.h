@@ -1,0 +1,87 @@
+#pragma once
+// Shared pieces of the tests: a recording player, answering modal dialogs, and a pupil who types.
+
+#include "dichiarazioni.h"
+#include "frmmain.h"
+#include "mci.h"
+#include "orologio.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace velmora::test {
+
+// Records every command as "<player>:<word>".
+class MciRegistratore : public Mci
+{
+    Q_OBJECT
+public:
+    MciRegistratore(QStringList& registro, const char* nome) : m_registro(registro)
+    {
+        setObjectName(QString::fromLatin1(nome));
+    }
+    void comando(const QString& parola) override { m_registro << objectName() + u':' + parola; }
+    void completa(qint16 codice) { emit fatto(codice); }
+
+private:
+    QStringList& m_registro;
+};
+
+// Runs `azione` on the next modal dialog as soon as it is shown; delete the timer to give up.
+QTimer* quandoDialogo(std::function<void(QWidget*)> azione);
+// Answers the name prompt: OK with the text, or Cancel. `proposta` receives the prefilled text.
+void rispondiNome(const QString& nome, bool ok = true, QString* proposta = nullptr);
+// Presses OK on the next message box; `testo` and `titolo` receive what it said.
+void chiudiMessaggio(QString* testo = nullptr, QString* titolo = nullptr);
+
+// Sends one typed character to the widget that has the keyboard focus, as the keyboard would.
+// Returns false when no widget has the focus.
+bool digita(QChar c);
+
+// A fresh program: state, working folder, both windows with recording players, started up.
+struct Programma
+{
+    // The results go to a folder of the test unless `percorsoDiProva` is false.
+    explicit Programma(bool recordingPlayers = true, bool percorsoDiProva = true);
+    ~Programma();
+    QTemporaryDir cartella;
+    Dichiarazioni d;
+    OrologioReale orologio;
+    QStringList registro;
+    std::unique_ptr<frmMain> finestra;
+    QString cartellaPrecedente;
+    QString messaggioAvvio; // a message shown during start-up (no mixer)
+};
+
+// What a pupil does in one repetition.
+struct Piano
+{
+    int giusteDopoEsc = -1;   // press Esc after this many correct keys (-1: never)
+    QString sbagliatePrima;   // wrong keys typed before the phrase
+};
+
+// Types the phrases of an exercise as soon as each one falls, following one plan a repetition.
+class Alunno : public QObject
+{
+    Q_OBJECT
+public:
+    Alunno(Programma& p, QList<Piano> piani = {}, int msTraTasti = 5);
+    QStringList problemi; // focus missing and the like
+    QStringList frasi;    // the phrases met
+
+private:
+    void passo();
+    Programma& m_p;
+    QList<Piano> m_piani;
+    QTimer m_timer;
+    int m_ripetizione = -1;
+    int m_digitate = 0;
+    int m_sbagliate = 0;
+    bool m_attivo = false;
+};
+
+} // namespace velmora::test
