@@ -239,6 +239,12 @@ void OUTFrm01::CadutaLettere()
     m_outpct->setEnabled(true);
     if (!isVisible())
         return;
+    // Without a window manager (or when a closing dialog took it) the window may have lost the
+    // activation that show() asked for: keys reach the picture box only in the active window.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
     m_outpct->setFocus(Qt::OtherFocusReason);
 
     std::vector<double> smorzamenti(static_cast<size_t>(n));
@@ -305,7 +311,11 @@ void OUTFrm01::CadutaLettere()
 
 void OUTFrm01::OUTpct_KeyPress(QChar tasto)
 {
+    const qsizetype posizione = m_d.Frase.size() - m_d.FraseRestante.size() + 1;
     const EsitoTasto esito = giudicaTasto(m_d, tasto);
+    // The typed letter turns blue at once, where the last frame drew it, instead of a frame later.
+    if (esito.giusto && m_d.FraseAttiva)
+        m_outpct->ricolora(static_cast<int>(posizione), BluScuro);
     if (esito.esc)
         hide();
     Suoni(esito.giusto ? QStringLiteral("Click") : QStringLiteral("Ping"));

@@ -113,6 +113,17 @@ void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
         update(sporca);
 }
 
+void QuadroLettere::ricolora(int i, QRgb colore)
+{
+    if (i < 1 || i > static_cast<int>(m_lettere.size()))
+        return;
+    LetteraDisegnata& l = m_lettere[static_cast<size_t>(i - 1)];
+    if (l.colore == colore)
+        return;
+    l.colore = colore;
+    update(rettangolo(l));
+}
+
 const QPixmap& QuadroLettere::glifo(QChar c, QRgb colore)
 {
     const quint64 chiave = (quint64(c.unicode()) << 32) | colore;

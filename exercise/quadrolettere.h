@@ -36,6 +36,8 @@ public:
     QPointF aPixel(double x, double y) const;
 
     void mostraLettere(std::vector<LetteraDisegnata> lettere);
+    // Recolours letter i (1-based) where it was last drawn.
+    void ricolora(int i, QRgb colore);
     const std::vector<LetteraDisegnata>& lettere() const { return m_lettere; }
     // Where letter i (1-based) is painted, in pixels.
     QRect rettangoloLettera(int i) const;

@@ -19,7 +19,7 @@ while [ -e "/tmp/.X${VELMORA_DISPLAY}-lock" ] || [ -e "/tmp/.X11-unix/X${VELMORA
   VELMORA_DISPLAY=$((VELMORA_DISPLAY + 1))
 done
 Xvfb ":$VELMORA_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$VELMORA_RUNTIME/xvfb.log" 2>&1 &
-VELMORA_XVFB_PID=$!
+export VELMORA_XVFB_PID=$!
 export DISPLAY=":$VELMORA_DISPLAY"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 

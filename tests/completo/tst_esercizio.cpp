@@ -156,8 +156,9 @@ void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
     QTimer sonda;
     sonda.setInterval(50);
     connect(&sonda, &QTimer::timeout, game, [&] {
+        QWidget* quadro = game->OUTpct();
         if (game->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
-            QApplication::focusWidget() == game->OUTpct() && digita(u'g'))
+            (!QApplication::focusWidget() || QApplication::focusWidget() == quadro) && digita(u'g', quadro))
             ++nellaPausa;
     });
     sonda.start();

@@ -38,9 +38,9 @@ void rispondiNome(const QString& nome, bool ok = true, QString* proposta = nullp
 // Presses OK on the next message box; `testo` and `titolo` receive what it said.
 void chiudiMessaggio(QString* testo = nullptr, QString* titolo = nullptr);
 
-// Sends one typed character to the widget that has the keyboard focus, as the keyboard would.
-// Returns false when no widget has the focus.
-bool digita(QChar c);
+// Sends one typed character to the widget that has the keyboard focus, as the keyboard would;
+// to `riserva` when no window is active. Returns false when neither exists.
+bool digita(QChar c, QWidget* riserva = nullptr);
 
 // A fresh program: state, working folder, both windows with recording players, started up.
 struct Programma

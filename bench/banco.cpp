@@ -1,0 +1,588 @@
+// Benchmark of Velmora di parole on a virtual display: start-up, idle cost, the fall of the longest
+// phrase, key-to-screen latency, memory over many exercises and the results-file append.
+//
+//   velmora_banco rapporto <velmora executable> <report.md> [--breve]
+//
+// The other modes are the children it starts: caduta, esercizi, scrivi.
+
+#include "etichetta.h"
+#include "frmmain.h"
+#include "quadrolettere.h"
+#include "risultati.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+using namespace velmora;
+
+namespace {
+
+// ---------- measuring helpers ----------
+
+double secondiCpu(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray riga = f.readAll();
+    const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
+    return (campi.value(11).toDouble() + campi.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
+}
+
+QMap<QString, long> memoria(qint64 pid)
+{
+    QMap<QString, long> m;
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& riga : f.readAll().split('\n')) {
+            const QList<QByteArray> p = riga.simplified().split(' ');
+            if (p.size() >= 2 && (p[0] == "Rss:" || p[0] == "Pss:"))
+                m[QString::fromLatin1(p[0].chopped(1))] = p[1].toLong();
+        }
+    return m;
+}
+
+long rssKb()
+{
+    return memoria(QCoreApplication::applicationPid()).value(QStringLiteral("Rss"));
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const double pos = p * (v.size() - 1);
+    const size_t i = static_cast<size_t>(pos);
+    return i + 1 < v.size() ? v[i] + (pos - i) * (v[i + 1] - v[i]) : v[i];
+}
+
+QString fmt(double v, int decimali = 1)
+{
+    return std::isnan(v) ? QStringLiteral("–") : QString::number(v, 'f', decimali);
+}
+
+// "median (min–max)"
+QString riassunto(const std::vector<double>& v, int decimali = 1)
+{
+    if (v.empty())
+        return QStringLiteral("–");
+    return fmt(percentile(v, 0.5), decimali) + QStringLiteral(" (") +
+           fmt(*std::min_element(v.begin(), v.end()), decimali) + QStringLiteral("–") +
+           fmt(*std::max_element(v.begin(), v.end()), decimali) + QStringLiteral(")");
+}
+
+void copiaSuoni(const QString& cartella)
+{
+    for (const char* nome : {"CLICK.WAV", "Ping.wav", "applauso.wav", "trentatre.mid"})
+        QFile::copy(QStringLiteral(VELMORA_SUONI "/") + QString::fromLatin1(nome),
+                    QDir(cartella).filePath(QString::fromLatin1(nome)));
+}
+
+void preparaCartella(const QTemporaryDir& dir)
+{
+    copiaSuoni(dir.path());
+    QFile f(dir.filePath(QStringLiteral("percorso.txt")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(dir.filePath(QStringLiteral("risultati/")).toUtf8() + "\r\n");
+}
+
+// ---------- start-up, measured from outside through the X server ----------
+
+struct Avvio
+{
+    double msAssestato = NAN;
+    long rss = 0, pss = 0;
+    double cpuRiposo = NAN;
+};
+
+Avvio misuraAvvio(const QString& eseguibile, double secondiRiposo)
+{
+    Avvio a;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return a;
+    xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t maschera = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, radice, XCB_CW_EVENT_MASK, &maschera);
+    xcb_flush(c);
+
+    QTemporaryDir dir;
+    preparaCartella(dir);
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer tempo;
+    tempo.start();
+    p.start(eseguibile, {});
+    xcb_window_t finestra = 0;
+    uint16_t w = 0, h = 0;
+    pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (!finestra && tempo.elapsed() < 15000) {
+        poll(&pfd, 1, 100);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m->window), nullptr);
+                if (g && g->width > 300 && g->height > 300) { // the main window, not a helper
+                    finestra = m->window;
+                    w = g->width;
+                    h = g->height;
+                }
+                free(g);
+            }
+            free(e);
+        }
+    }
+    // Settled: the window's pixels stop changing for 150 ms; the time is that of the first of them.
+    QByteArray precedente;
+    double inizioStabile = -1;
+    while (finestra && tempo.elapsed() < 20000) {
+        const double ora = tempo.nsecsElapsed() / 1e6;
+        xcb_get_image_reply_t* img = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, finestra, 0, 0, w, h, ~0u), nullptr);
+        if (!img)
+            break;
+        const QByteArray pixel(reinterpret_cast<const char*>(xcb_get_image_data(img)),
+                               xcb_get_image_data_length(img));
+        free(img);
+        if (pixel == precedente) {
+            if (ora - inizioStabile >= 150)
+                break;
+        } else {
+            precedente = pixel;
+            inizioStabile = ora;
+        }
+        QThread::msleep(2);
+    }
+    a.msAssestato = finestra ? inizioStabile : NAN;
+    xcb_disconnect(c);
+    if (secondiRiposo > 0) {
+        QThread::msleep(3000);
+        const auto m = memoria(p.processId());
+        a.rss = m.value(QStringLiteral("Rss"));
+        a.pss = m.value(QStringLiteral("Pss"));
+        const double cpu0 = secondiCpu(p.processId());
+        QThread::msleep(static_cast<unsigned long>(secondiRiposo * 1000));
+        a.cpuRiposo = (secondiCpu(p.processId()) - cpu0) / secondiRiposo * 100;
+    }
+    p.kill();
+    p.waitForFinished(3000);
+    return a;
+}
+
+// ---------- children that drive the real windows ----------
+
+// Keys go to the focused widget. Under Xvfb without a window manager a window shown right after a
+// dialog closed may stay inactive (the X server ignores a focus request older than its last focus
+// change), so with no active window the picture box gets them directly.
+bool digita(QChar c, QWidget* riserva = nullptr)
+{
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : riserva;
+    if (!w)
+        return false;
+    Qt::Key tasto = c.unicode() == 27 ? Qt::Key_Escape : Qt::Key_unknown;
+    if (c.unicode() < 128 && c.isLetterOrNumber())
+        tasto = static_cast<Qt::Key>(c.toUpper().unicode());
+    QKeyEvent premi(QEvent::KeyPress, tasto, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &premi);
+    return true;
+}
+
+void rispondiNome()
+{
+    auto* t = new QTimer(qApp);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, t, [t] {
+        if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            t->deleteLater();
+            t->stop();
+            d->setTextValue(QStringLiteral("Banco Prova"));
+            d->accept();
+        }
+    });
+    t->start();
+}
+
+struct Programma
+{
+    QTemporaryDir dir;
+    Dichiarazioni d;
+    OrologioReale orologio;
+    std::unique_ptr<frmMain> f;
+    Programma()
+    {
+        preparaCartella(dir);
+        QDir::setCurrent(dir.path());
+        Dipendenze dip;
+        dip.cartellaLavoro = dir.path();
+        f = std::make_unique<frmMain>(d, orologio, dip);
+        f->Form_Load();
+        f->show();
+        f->azione(QStringLiteral("smnuLiv01"))->trigger();
+    }
+    // Runs exercises until `fatto` says so; each START returns when its exercise ends.
+    void esegui(const std::function<bool()>& fatto)
+    {
+        QTimer::singleShot(0, f.get(), [this, fatto] {
+            while (!fatto()) {
+                rispondiNome();
+                f->cmdLetItRain()->click();
+            }
+            QCoreApplication::quit();
+        });
+        QApplication::exec();
+    }
+};
+
+int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
+{
+    Programma p;
+    QuadroLettere* quadro = p.f->game()->OUTpct();
+    const long xvfb = qEnvironmentVariableIntValue("VELMORA_XVFB_PID");
+    QElapsedTimer orologio;
+    orologio.start();
+    auto ora = [&] { return orologio.nsecsElapsed() / 1e6; };
+
+    enum class Fase { Cerca, Caduta, Tasti, Fine } fase = Fase::Cerca;
+    std::vector<double> dipinti;
+    double inizioCaduta = 0;
+    rusage ru0{};
+    double xvfb0 = 0;
+    double cpuProgramma = NAN, cpuXvfb = NAN;
+    long rssCaduta = 0;
+    std::vector<double> latenze;
+    int posizioneAttesa = 0;
+    double tastoInviato = -1;
+
+    struct Filtro : QObject
+    {
+        std::function<void()> suDipinto;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                suDipinto();
+            return false;
+        }
+    } filtro;
+    filtro.suDipinto = [&] {
+        if (fase == Fase::Caduta)
+            dipinti.push_back(ora());
+        if (tastoInviato >= 0 && posizioneAttesa >= 1 &&
+            posizioneAttesa <= static_cast<int>(quadro->lettere().size()) &&
+            quadro->lettere()[static_cast<size_t>(posizioneAttesa - 1)].colore == BluScuro) {
+            latenze.push_back(ora() - tastoInviato);
+            tastoInviato = -1;
+        }
+    };
+    quadro->installEventFilter(&filtro);
+
+    QObject::connect(p.f->game(), &OUTFrm01::ripetizioneIniziata, p.f.get(), [&] {
+        if (fase != Fase::Cerca)
+            return;
+        QTimer::singleShot(0, p.f.get(), [&] {
+            if (p.d.Frase.size() < lunghezzaMinima) {
+                digita(QChar(27), quadro); // another phrase, please
+                return;
+            }
+            fase = Fase::Caduta;
+            inizioCaduta = ora();
+            getrusage(RUSAGE_SELF, &ru0);
+            xvfb0 = xvfb ? secondiCpu(xvfb) : 0;
+            QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.f.get(), [&] {
+                rusage ru1{};
+                getrusage(RUSAGE_SELF, &ru1);
+                auto sec = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+                cpuProgramma = (sec(ru1.ru_utime) + sec(ru1.ru_stime) - sec(ru0.ru_utime) - sec(ru0.ru_stime)) /
+                               secondiCaduta * 100;
+                cpuXvfb = xvfb ? (secondiCpu(xvfb) - xvfb0) / secondiCaduta * 100 : NAN;
+                rssCaduta = rssKb();
+                fase = Fase::Tasti;
+            });
+        });
+    });
+
+    // The pupil: after the fall, correct keys at irregular intervals.
+    QTimer pupillo;
+    pupillo.setSingleShot(true);
+    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+        if (fase == Fase::Tasti && p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
+            (!QApplication::focusWidget() || QApplication::focusWidget() == static_cast<QWidget*>(quadro)) &&
+            tastoInviato < 0) {
+            if (static_cast<int>(latenze.size()) >= tastiVoluti) {
+                fase = Fase::Fine;
+                digita(QChar(27), quadro);
+                return;
+            }
+            posizioneAttesa = static_cast<int>(p.d.Frase.size() - p.d.FraseRestante.size() + 1);
+            tastoInviato = ora();
+            digita(p.d.FraseRestante.front(), quadro);
+        }
+        pupillo.start(40 + QRandomGenerator::global()->bounded(50));
+    });
+    pupillo.start(50);
+
+    p.esegui([&] { return fase == Fase::Fine; });
+
+    // Frames while the letters moved: the paints before the longest pause.
+    std::vector<double> intervalli;
+    for (size_t i = 1; i < dipinti.size(); ++i)
+        intervalli.push_back(dipinti[i] - dipinti[i - 1]);
+    size_t fineMoto = intervalli.size();
+    for (size_t i = 0; i < intervalli.size(); ++i)
+        if (intervalli[i] > 200) {
+            fineMoto = i;
+            break;
+        }
+    intervalli.resize(fineMoto);
+    const double durataMoto = dipinti.empty() ? 0 : (dipinti[fineMoto] - dipinti.front()) / 1000.0;
+    QTextStream out(stdout);
+    out << "CADUTA lunghezza=" << p.d.FrasiUsate[0].size() << " fps=" << (durataMoto > 0 ? intervalli.size() / durataMoto : NAN)
+        << " p50=" << percentile(intervalli, 0.5) << " p99=" << percentile(intervalli, 0.99)
+        << " max=" << (intervalli.empty() ? NAN : *std::max_element(intervalli.begin(), intervalli.end()))
+        << " moto=" << durataMoto << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb << " rss=" << rssCaduta
+        << "\nTASTI n=" << latenze.size() << " p50=" << percentile(latenze, 0.5) << " p99=" << percentile(latenze, 0.99)
+        << " max=" << (latenze.empty() ? NAN : *std::max_element(latenze.begin(), latenze.end())) << "\n";
+    Q_UNUSED(inizioCaduta);
+    return 0;
+}
+
+int figlioEsercizi(int quanti)
+{
+    Programma p;
+    int fatti = 0;
+    long dopoPrimo = 0;
+    QTimer pupillo;
+    pupillo.setInterval(3);
+    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+        QWidget* quadro = p.f->game()->OUTpct();
+        if (p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
+            (!QApplication::focusWidget() || QApplication::focusWidget() == quadro))
+            digita(p.d.FraseRestante.front(), quadro);
+    });
+    pupillo.start();
+    QObject::connect(p.f->game(), &OUTFrm01::nascosta, p.f.get(), [&] {
+        if (++fatti == 1)
+            dopoPrimo = rssKb();
+    });
+    p.esegui([&] { return fatti >= quanti; });
+    QTextStream(stdout) << "ESERCIZI n=" << fatti << " rss1=" << dopoPrimo << " rssN=" << rssKb() << "\n";
+    return 0;
+}
+
+int figlioScrivi(const QString& cartella, int quanti)
+{
+    QElapsedTimer t;
+    t.start();
+    int falliti = 0;
+    for (int i = 0; i < quanti; ++i) {
+        Record r{QStringLiteral("Banco %1 %2").arg(QCoreApplication::applicationPid()).arg(i),
+                 QStringLiteral(" VelmoraLettere Liv11"), 100 + i, 2, 4};
+        falliti += static_cast<int>(ScriviRisultati(r, cartella).size());
+    }
+    QTextStream(stdout) << "SCRIVI ms=" << t.nsecsElapsed() / 1e6 << " falliti=" << falliti << "\n";
+    return falliti ? 1 : 0;
+}
+
+// ---------- the report ----------
+
+QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
+{
+    QMap<QString, double> m;
+    for (const QString& riga : uscita.split(u'\n'))
+        if (riga.startsWith(etichetta + u' '))
+            for (const QString& parte : riga.mid(etichetta.size() + 1).split(u' ', Qt::SkipEmptyParts)) {
+                const qsizetype uguale = parte.indexOf(u'=');
+                m[parte.left(uguale)] = parte.mid(uguale + 1).toDouble();
+            }
+    return m;
+}
+
+QString eseguiFiglio(const QStringList& argomenti, int timeoutMs = 600000)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), argomenti);
+    p.waitForFinished(timeoutMs);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString macchina()
+{
+    QString cpu;
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& riga : f.readAll().split('\n'))
+            if (riga.startsWith("model name")) {
+                cpu = QString::fromLatin1(riga.mid(riga.indexOf(':') + 2));
+                break;
+            }
+    return QStringLiteral("%1, %2 cores, %3; %4; Qt %5")
+        .arg(cpu)
+        .arg(QThread::idealThreadCount())
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()));
+}
+
+int rapporto(const QString& velmora, const QString& uscita, bool breve)
+{
+    QTextStream log(stderr);
+    const int avvii = breve ? 2 : 7;
+    const int conMemoria = breve ? 1 : 3;
+    std::vector<double> ms, rss, pss, riposo;
+    for (int i = 0; i < avvii; ++i) {
+        const Avvio a = misuraAvvio(velmora, i < conMemoria ? (breve ? 2.0 : 10.0) : 0.0);
+        log << "avvio " << i + 1 << ": " << a.msAssestato << " ms" << Qt::endl;
+        ms.push_back(a.msAssestato);
+        if (i < conMemoria) {
+            rss.push_back(a.rss / 1024.0);
+            pss.push_back(a.pss / 1024.0);
+            riposo.push_back(a.cpuRiposo);
+        }
+    }
+    const int cadute = breve ? 1 : 3;
+    std::vector<double> fps, p50, p99, fmax, cpu, xvfb, rssC, moto, k50, k99, kmax, kn;
+    for (int i = 0; i < cadute; ++i) {
+        const QString out = eseguiFiglio({QStringLiteral("caduta"), QString::number(breve ? 3 : 10),
+                                          QString::number(breve ? 1 : 39), QString::number(breve ? 20 : 120)});
+        log << out << Qt::flush;
+        const auto c = leggiCampi(out, QStringLiteral("CADUTA"));
+        const auto t = leggiCampi(out, QStringLiteral("TASTI"));
+        fps.push_back(c.value(QStringLiteral("fps"), NAN));
+        p50.push_back(c.value(QStringLiteral("p50"), NAN));
+        p99.push_back(c.value(QStringLiteral("p99"), NAN));
+        fmax.push_back(c.value(QStringLiteral("max"), NAN));
+        cpu.push_back(c.value(QStringLiteral("cpu"), NAN));
+        xvfb.push_back(c.value(QStringLiteral("xvfb"), NAN));
+        rssC.push_back(c.value(QStringLiteral("rss"), NAN) / 1024.0);
+        moto.push_back(c.value(QStringLiteral("moto"), NAN));
+        k50.push_back(t.value(QStringLiteral("p50"), NAN));
+        k99.push_back(t.value(QStringLiteral("p99"), NAN));
+        kmax.push_back(t.value(QStringLiteral("max"), NAN));
+        kn.push_back(t.value(QStringLiteral("n"), NAN));
+    }
+    const int numEsercizi = breve ? 2 : 20;
+    const QString outEs = eseguiFiglio({QStringLiteral("esercizi"), QString::number(numEsercizi)});
+    log << outEs << Qt::flush;
+    const auto es = leggiCampi(outEs, QStringLiteral("ESERCIZI"));
+
+    QTemporaryDir dir;
+    QFile perc(dir.filePath(QStringLiteral("percorso.txt")));
+    if (perc.open(QIODevice::WriteOnly))
+        perc.write(dir.filePath(QStringLiteral("r/")).toUtf8() + "\r\n");
+    perc.close();
+    const int singoli = breve ? 100 : 2000;
+    const auto uno = leggiCampi(eseguiFiglio({QStringLiteral("scrivi"), dir.path(), QString::number(singoli)}),
+                                QStringLiteral("SCRIVI"));
+    const int perScrittore = breve ? 20 : 250;
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::unique_ptr<QProcess>> scrittori;
+    for (int i = 0; i < 8; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("scrivi"), dir.path(), QString::number(perScrittore)});
+        scrittori.push_back(std::move(p));
+    }
+    for (auto& p : scrittori)
+        p->waitForFinished(600000);
+    const double msOtto = t.nsecsElapsed() / 1e6;
+
+    QFile f(uscita);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    QTextStream md(&f);
+    md << "# Benchmark report\n\n"
+       << "Generated by `scripts/bench.sh`" << (breve ? " (short run)" : "") << " on "
+       << QDateTime::currentDateTime().toString(Qt::ISODate) << ".\n\n"
+       << "Machine: " << macchina() << ". Display: Xvfb 1024x768x24, software rendering; sound: a private "
+       << "PulseAudio with one null sink. Release build.\n\n"
+       << "Figures are the median with min–max in brackets.\n\n"
+       << "| What | Result | Target |\n|---|---|---|\n"
+       << "| Start-up: exec to main window mapped and settled, ms (" << avvii << " runs) | " << riassunto(ms, 0) << " | < 150 |\n"
+       << "| Resident memory 3 s after start-up, MB: RSS (" << conMemoria << " runs) | " << riassunto(rss) << " | < 60 |\n"
+       << "| Resident memory 3 s after start-up, MB: PSS | " << riassunto(pss) << " | |\n"
+       << "| CPU idle on the main window, % of one core over " << (breve ? 2 : 10) << " s | " << riassunto(riposo, 2) << " | < 0.2 |\n"
+       << "| Fall: frames painted a second while letters move (" << cadute << " runs) | " << riassunto(fps) << " | 58–62 |\n"
+       << "| Fall: frame interval p50, ms | " << riassunto(p50, 2) << " | |\n"
+       << "| Fall: frame interval p99, ms | " << riassunto(p99, 2) << " | < 20 |\n"
+       << "| Fall: frame interval max, ms | " << riassunto(fmax, 2) << " | |\n"
+       << "| Fall: seconds until every letter rests | " << riassunto(moto, 2) << " | |\n"
+       << "| Fall: CPU of the program, % of one core over " << (breve ? 3 : 10) << " s | " << riassunto(cpu, 2) << " | < 2.5 |\n"
+       << "| Fall: CPU of Xvfb, % of one core | " << riassunto(xvfb, 2) << " | < 2.5 |\n"
+       << "| Fall: RSS, MB | " << riassunto(rssC) << " | |\n"
+       << "| Key to screen p50, ms (" << riassunto(kn, 0) << " keys a run) | " << riassunto(k50, 2) << " | |\n"
+       << "| Key to screen p99, ms | " << riassunto(k99, 2) << " | ≤ 17 |\n"
+       << "| Key to screen max, ms | " << riassunto(kmax, 2) << " | |\n"
+       << "| RSS after exercise 1 → after exercise " << numEsercizi << ", MB | "
+       << fmt(es.value(QStringLiteral("rss1")) / 1024.0) << " → " << fmt(es.value(QStringLiteral("rssN")) / 1024.0)
+       << " | no growth |\n"
+       << "| Results append, one writer, records/s | "
+       << fmt(singoli / (uno.value(QStringLiteral("ms"), NAN) / 1000.0), 0) << " | |\n"
+       << "| Results append, 8 concurrent writers, records/s in all | " << fmt(8 * perScrittore / (msOtto / 1000.0), 0)
+       << " | |\n\n"
+       << "## Method\n\n"
+       << "- Start-up: the real `velmora` executable is started in a fresh folder holding its sounds; the driver "
+          "watches the X server for the main window being mapped and grabs its pixels every 2 ms; the time is the "
+          "first grab after which nothing changes for 150 ms. The master-volume and sound-server start-up are included.\n"
+       << "- Memory: `/proc/<pid>/smaps_rollup` of the real executable 3 s after it settled. Idle CPU: "
+          "`/proc/<pid>/stat` user+system time over the idle period, the hidden game window's clock ticking.\n"
+       << "- Fall: a driver process links the same libraries and shows the same windows (level 11, sound off); it "
+          "abandons exercises with Esc until the drawn phrase is the longest of the bank (39 characters), then counts "
+          "the paint events of the picture box through an event filter. Frames are the paints until the letters come "
+          "to rest (after that nothing is repainted); CPU is `getrusage` of the driver and `/proc` of Xvfb over the "
+          "whole period.\n"
+       << "- Key to screen: after the fall the driver sends correct keys as key events to the focused picture box "
+          "at 40–90 ms intervals; the time runs from just before the key event is delivered to the first paint event "
+          "whose letter is dark blue (the paint itself, about 0.2 ms, is not included).\n"
+       << "- Memory over exercises: " << numEsercizi << " whole exercises typed by the driver, RSS after the first "
+          "and after the last.\n"
+       << "- Results append: `ScriviRisultati` to a fresh folder, one process with " << singoli << " records, then 8 "
+          "processes with " << perScrittore << " records each started together (wall-clock time of all).\n";
+    log << "report written to " << uscita << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Writers need no display.
+    if (argc >= 2 && QByteArray(argv[1]) == "scrivi") {
+        QCoreApplication app(argc, argv);
+        const QStringList a = QCoreApplication::arguments();
+        return figlioScrivi(a.value(2), a.value(3).toInt());
+    }
+    QApplication app(argc, argv);
+    installaSostituzioniFont();
+    const QStringList a = QCoreApplication::arguments();
+    const QString modo = a.value(1);
+    if (modo == u"rapporto" && a.size() >= 4)
+        return rapporto(QFileInfo(a.at(2)).absoluteFilePath(), a.at(3), a.contains(QStringLiteral("--breve")));
+    if (modo == u"caduta")
+        return figlioCaduta(a.value(2).toDouble(), a.value(3).toInt(), a.value(4).toInt());
+    if (modo == u"esercizi")
+        return figlioEsercizi(a.value(2).toInt());
+    QTextStream(stderr) << "usage: velmora_banco rapporto <velmora> <report.md> [--breve]\n";
+    return 2;
+}
