@@ -18,9 +18,10 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -144,7 +145,8 @@ Avvio misuraAvvio(const QString& eseguibile, double secondiRiposo)
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
-                xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m->window), nullptr);
+                xcb_get_geometry_reply_t* g =
+                    xcb_get_geometry_reply(c, xcb_get_geometry(c, m->window), nullptr);
                 if (g && g->width > 300 && g->height > 300) { // the main window, not a helper
                     finestra = m->window;
                     w = g->width;
@@ -205,7 +207,8 @@ bool digita(QChar c, QWidget* riserva = nullptr)
     Qt::Key tasto = c.unicode() == 27 ? Qt::Key_Escape : Qt::Key_unknown;
     if (c.unicode() < 128 && c.isLetterOrNumber())
         tasto = static_cast<Qt::Key>(c.toUpper().unicode());
-    QKeyEvent premi(QEvent::KeyPress, tasto, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    QKeyEvent premi(QEvent::KeyPress, tasto, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString(c));
     QApplication::sendEvent(w, &premi);
     return true;
 }
@@ -314,7 +317,8 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
                 rusage ru1{};
                 getrusage(RUSAGE_SELF, &ru1);
                 auto sec = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-                cpuProgramma = (sec(ru1.ru_utime) + sec(ru1.ru_stime) - sec(ru0.ru_utime) - sec(ru0.ru_stime)) /
+                cpuProgramma = (sec(ru1.ru_utime) + sec(ru1.ru_stime) - sec(ru0.ru_utime) -
+                                sec(ru0.ru_stime)) /
                                secondiCaduta * 100;
                 cpuXvfb = xvfb ? (secondiCpu(xvfb) - xvfb0) / secondiCaduta * 100 : NAN;
                 rssCaduta = rssKb();
@@ -328,7 +332,8 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     pupillo.setSingleShot(true);
     QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
         if (fase == Fase::Tasti && p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
-            (!QApplication::focusWidget() || QApplication::focusWidget() == static_cast<QWidget*>(quadro)) &&
+            (!QApplication::focusWidget() ||
+             QApplication::focusWidget() == static_cast<QWidget*>(quadro)) &&
             tastoInviato < 0) {
             if (static_cast<int>(latenze.size()) >= tastiVoluti) {
                 fase = Fase::Fine;
@@ -358,12 +363,16 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     intervalli.resize(fineMoto);
     const double durataMoto = dipinti.empty() ? 0 : (dipinti[fineMoto] - dipinti.front()) / 1000.0;
     QTextStream out(stdout);
-    out << "CADUTA lunghezza=" << p.d.FrasiUsate[0].size() << " fps=" << (durataMoto > 0 ? intervalli.size() / durataMoto : NAN)
+    out << "CADUTA lunghezza=" << p.d.FrasiUsate[0].size()
+        << " fps=" << (durataMoto > 0 ? intervalli.size() / durataMoto : NAN)
         << " p50=" << percentile(intervalli, 0.5) << " p99=" << percentile(intervalli, 0.99)
-        << " max=" << (intervalli.empty() ? NAN : *std::max_element(intervalli.begin(), intervalli.end()))
-        << " moto=" << durataMoto << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb << " rss=" << rssCaduta
-        << "\nTASTI n=" << latenze.size() << " p50=" << percentile(latenze, 0.5) << " p99=" << percentile(latenze, 0.99)
-        << " max=" << (latenze.empty() ? NAN : *std::max_element(latenze.begin(), latenze.end())) << "\n";
+        << " max="
+        << (intervalli.empty() ? NAN : *std::max_element(intervalli.begin(), intervalli.end()))
+        << " moto=" << durataMoto << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb
+        << " rss=" << rssCaduta << "\nTASTI n=" << latenze.size()
+        << " p50=" << percentile(latenze, 0.5) << " p99=" << percentile(latenze, 0.99)
+        << " max=" << (latenze.empty() ? NAN : *std::max_element(latenze.begin(), latenze.end()))
+        << "\n";
     Q_UNUSED(inizioCaduta);
     return 0;
 }
@@ -387,7 +396,8 @@ int figlioEsercizi(int quanti)
             dopoPrimo = rssKb();
     });
     p.esegui([&] { return fatti >= quanti; });
-    QTextStream(stdout) << "ESERCIZI n=" << fatti << " rss1=" << dopoPrimo << " rssN=" << rssKb() << "\n";
+    QTextStream(stdout) << "ESERCIZI n=" << fatti << " rss1=" << dopoPrimo << " rssN=" << rssKb()
+                        << "\n";
     return 0;
 }
 
@@ -405,6 +415,52 @@ int figlioScrivi(const QString& cartella, int quanti)
     return falliti ? 1 : 0;
 }
 
+// Screenshots for the README: the main window, a phrase in mid-bounce, the result.
+int figlioFoto(const QString& cartella)
+{
+    Programma p;
+    QuadroLettere* quadro = p.f->game()->OUTpct();
+    auto foto = [&](const char* nome, QWidget* w) {
+        QApplication::processEvents();
+        const QRect r = w->frameGeometry();
+        QApplication::primaryScreen()
+            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+            .save(QDir(cartella).filePath(QString::fromLatin1(nome)));
+    };
+    QTimer::singleShot(500, p.f.get(), [&] { foto("principale.png", p.f.get()); });
+    int fatti = 0;
+    QTimer pupillo;
+    QObject::connect(p.f->game(), &OUTFrm01::ripetizioneIniziata, p.f.get(), [&](int n) {
+        if (n != 0)
+            return;
+        // A few letters typed, then the picture while the letters bounce.
+        for (int i = 0; i < 7; ++i)
+            QTimer::singleShot(300 + 120 * i, p.f.get(),
+                               [&] { digita(p.d.FraseRestante.front(), quadro); });
+        QTimer::singleShot(3000, p.f.get(), [&] {
+            foto("caduta.png", p.f->game());
+            pupillo.start(25);
+        });
+    });
+    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+        if (p.d.FraseAttiva && !p.d.FraseRestante.isEmpty())
+            digita(p.d.FraseRestante.front(), quadro);
+    });
+    QObject::connect(p.f->game(), &OUTFrm01::nascosta, p.f.get(), [&] {
+        ++fatti;
+        QTimer::singleShot(600, p.f.get(), [&] {
+            foto("risultato.png", p.f.get());
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(800, p.f.get(), [&] {
+        rispondiNome();
+        p.f->cmdLetItRain()->click();
+    });
+    QApplication::exec();
+    return fatti == 1 ? 0 : 1;
+}
+
 // ---------- the report ----------
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
@@ -412,7 +468,8 @@ QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta
     QMap<QString, double> m;
     for (const QString& riga : uscita.split(u'\n'))
         if (riga.startsWith(etichetta + u' '))
-            for (const QString& parte : riga.mid(etichetta.size() + 1).split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString& parte :
+                 riga.mid(etichetta.size() + 1).split(u' ', Qt::SkipEmptyParts)) {
                 const qsizetype uguale = parte.indexOf(u'=');
                 m[parte.left(uguale)] = parte.mid(uguale + 1).toDouble();
             }
@@ -441,7 +498,8 @@ QString macchina()
     return QStringLiteral("%1, %2 cores, %3; %4; Qt %5")
         .arg(cpu)
         .arg(QThread::idealThreadCount())
-        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()));
+        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
+             QString::fromLatin1(qVersion()));
 }
 
 int rapporto(const QString& velmora, const QString& uscita, bool breve)
@@ -463,8 +521,9 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
     const int cadute = breve ? 1 : 3;
     std::vector<double> fps, p50, p99, fmax, cpu, xvfb, rssC, moto, k50, k99, kmax, kn;
     for (int i = 0; i < cadute; ++i) {
-        const QString out = eseguiFiglio({QStringLiteral("caduta"), QString::number(breve ? 3 : 10),
-                                          QString::number(breve ? 1 : 39), QString::number(breve ? 20 : 120)});
+        const QString out =
+            eseguiFiglio({QStringLiteral("caduta"), QString::number(breve ? 3 : 10),
+                          QString::number(breve ? 1 : 39), QString::number(breve ? 20 : 120)});
         log << out << Qt::flush;
         const auto c = leggiCampi(out, QStringLiteral("CADUTA"));
         const auto t = leggiCampi(out, QStringLiteral("TASTI"));
@@ -492,8 +551,9 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
         perc.write(dir.filePath(QStringLiteral("r/")).toUtf8() + "\r\n");
     perc.close();
     const int singoli = breve ? 100 : 2000;
-    const auto uno = leggiCampi(eseguiFiglio({QStringLiteral("scrivi"), dir.path(), QString::number(singoli)}),
-                                QStringLiteral("SCRIVI"));
+    const auto uno =
+        leggiCampi(eseguiFiglio({QStringLiteral("scrivi"), dir.path(), QString::number(singoli)}),
+                   QStringLiteral("SCRIVI"));
     const int perScrittore = breve ? 20 : 250;
     QElapsedTimer t;
     t.start();
@@ -515,50 +575,71 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
     md << "# Benchmark report\n\n"
        << "Generated by `scripts/bench.sh`" << (breve ? " (short run)" : "") << " on "
        << QDateTime::currentDateTime().toString(Qt::ISODate) << ".\n\n"
-       << "Machine: " << macchina() << ". Display: Xvfb 1024x768x24, software rendering; sound: a private "
+       << "Machine: " << macchina()
+       << ". Display: Xvfb 1024x768x24, software rendering; sound: a private "
        << "PulseAudio with one null sink. Release build.\n\n"
        << "Figures are the median with min–max in brackets.\n\n"
        << "| What | Result | Target |\n|---|---|---|\n"
-       << "| Start-up: exec to main window mapped and settled, ms (" << avvii << " runs) | " << riassunto(ms, 0) << " | < 150 |\n"
-       << "| Resident memory 3 s after start-up, MB: RSS (" << conMemoria << " runs) | " << riassunto(rss) << " | < 60 |\n"
+       << "| Start-up: exec to main window mapped and settled, ms (" << avvii << " runs) | "
+       << riassunto(ms, 0) << " | < 150 |\n"
+       << "| Resident memory 3 s after start-up, MB: RSS (" << conMemoria << " runs) | "
+       << riassunto(rss) << " | < 60 |\n"
        << "| Resident memory 3 s after start-up, MB: PSS | " << riassunto(pss) << " | |\n"
-       << "| CPU idle on the main window, % of one core over " << (breve ? 2 : 10) << " s | " << riassunto(riposo, 2) << " | < 0.2 |\n"
-       << "| Fall: frames painted a second while letters move (" << cadute << " runs) | " << riassunto(fps) << " | 58–62 |\n"
+       << "| CPU idle on the main window, % of one core over " << (breve ? 2 : 10) << " s | "
+       << riassunto(riposo, 2) << " | < 0.2 |\n"
+       << "| Fall: frames painted a second while letters move (" << cadute << " runs) | "
+       << riassunto(fps) << " | 58–62 |\n"
        << "| Fall: frame interval p50, ms | " << riassunto(p50, 2) << " | |\n"
        << "| Fall: frame interval p99, ms | " << riassunto(p99, 2) << " | < 20 |\n"
        << "| Fall: frame interval max, ms | " << riassunto(fmax, 2) << " | |\n"
        << "| Fall: seconds until every letter rests | " << riassunto(moto, 2) << " | |\n"
-       << "| Fall: CPU of the program, % of one core over " << (breve ? 3 : 10) << " s | " << riassunto(cpu, 2) << " | < 2.5 |\n"
+       << "| Fall: CPU of the program, % of one core over " << (breve ? 3 : 10) << " s | "
+       << riassunto(cpu, 2) << " | < 2.5 |\n"
        << "| Fall: CPU of Xvfb, % of one core | " << riassunto(xvfb, 2) << " | < 2.5 |\n"
        << "| Fall: RSS, MB | " << riassunto(rssC) << " | |\n"
-       << "| Key to screen p50, ms (" << riassunto(kn, 0) << " keys a run) | " << riassunto(k50, 2) << " | |\n"
+       << "| Key to screen p50, ms (" << riassunto(kn, 0) << " keys a run) | " << riassunto(k50, 2)
+       << " | |\n"
        << "| Key to screen p99, ms | " << riassunto(k99, 2) << " | ≤ 17 |\n"
        << "| Key to screen max, ms | " << riassunto(kmax, 2) << " | |\n"
        << "| RSS after exercise 1 → after exercise " << numEsercizi << ", MB | "
-       << fmt(es.value(QStringLiteral("rss1")) / 1024.0) << " → " << fmt(es.value(QStringLiteral("rssN")) / 1024.0)
-       << " | no growth |\n"
+       << fmt(es.value(QStringLiteral("rss1")) / 1024.0) << " → "
+       << fmt(es.value(QStringLiteral("rssN")) / 1024.0) << " | no growth |\n"
        << "| Results append, one writer, records/s | "
        << fmt(singoli / (uno.value(QStringLiteral("ms"), NAN) / 1000.0), 0) << " | |\n"
-       << "| Results append, 8 concurrent writers, records/s in all | " << fmt(8 * perScrittore / (msOtto / 1000.0), 0)
-       << " | |\n\n"
+       << "| Results append, 8 concurrent writers, records/s in all | "
+       << fmt(8 * perScrittore / (msOtto / 1000.0), 0) << " | |\n\n"
        << "## Method\n\n"
-       << "- Start-up: the real `velmora` executable is started in a fresh folder holding its sounds; the driver "
-          "watches the X server for the main window being mapped and grabs its pixels every 2 ms; the time is the "
-          "first grab after which nothing changes for 150 ms. The master-volume and sound-server start-up are included.\n"
-       << "- Memory: `/proc/<pid>/smaps_rollup` of the real executable 3 s after it settled. Idle CPU: "
-          "`/proc/<pid>/stat` user+system time over the idle period, the hidden game window's clock ticking.\n"
-       << "- Fall: a driver process links the same libraries and shows the same windows (level 11, sound off); it "
-          "abandons exercises with Esc until the drawn phrase is the longest of the bank (39 characters), then counts "
-          "the paint events of the picture box through an event filter. Frames are the paints until the letters come "
-          "to rest (after that nothing is repainted); CPU is `getrusage` of the driver and `/proc` of Xvfb over the "
+       << "- Start-up: the real `velmora` executable is started in a fresh folder holding its "
+          "sounds; the driver "
+          "watches the X server for the main window being mapped and grabs its pixels every 2 ms; "
+          "the time is the "
+          "first grab after which nothing changes for 150 ms. The master-volume and sound-server "
+          "start-up are included.\n"
+       << "- Memory: `/proc/<pid>/smaps_rollup` of the real executable 3 s after it settled. Idle "
+          "CPU: "
+          "`/proc/<pid>/stat` user+system time over the idle period, the hidden game window's "
+          "clock ticking.\n"
+       << "- Fall: a driver process links the same libraries and shows the same windows (level 11, "
+          "sound off); it "
+          "abandons exercises with Esc until the drawn phrase is the longest of the bank (39 "
+          "characters), then counts "
+          "the paint events of the picture box through an event filter. Frames are the paints "
+          "until the letters come "
+          "to rest (after that nothing is repainted); CPU is `getrusage` of the driver and `/proc` "
+          "of Xvfb over the "
           "whole period.\n"
-       << "- Key to screen: after the fall the driver sends correct keys as key events to the focused picture box "
-          "at 40–90 ms intervals; the time runs from just before the key event is delivered to the first paint event "
+       << "- Key to screen: after the fall the driver sends correct keys as key events to the "
+          "focused picture box "
+          "at 40–90 ms intervals; the time runs from just before the key event is delivered to the "
+          "first paint event "
           "whose letter is dark blue (the paint itself, about 0.2 ms, is not included).\n"
-       << "- Memory over exercises: " << numEsercizi << " whole exercises typed by the driver, RSS after the first "
+       << "- Memory over exercises: " << numEsercizi
+       << " whole exercises typed by the driver, RSS after the first "
           "and after the last.\n"
-       << "- Results append: `ScriviRisultati` to a fresh folder, one process with " << singoli << " records, then 8 "
-          "processes with " << perScrittore << " records each started together (wall-clock time of all).\n";
+       << "- Results append: `ScriviRisultati` to a fresh folder, one process with " << singoli
+       << " records, then 8 "
+          "processes with "
+       << perScrittore << " records each started together (wall-clock time of all).\n";
     log << "report written to " << uscita << "\n";
     return 0;
 }
@@ -578,9 +659,12 @@ int main(int argc, char* argv[])
     const QStringList a = QCoreApplication::arguments();
     const QString modo = a.value(1);
     if (modo == u"rapporto" && a.size() >= 4)
-        return rapporto(QFileInfo(a.at(2)).absoluteFilePath(), a.at(3), a.contains(QStringLiteral("--breve")));
+        return rapporto(QFileInfo(a.at(2)).absoluteFilePath(), a.at(3),
+                        a.contains(QStringLiteral("--breve")));
     if (modo == u"caduta")
         return figlioCaduta(a.value(2).toDouble(), a.value(3).toInt(), a.value(4).toInt());
+    if (modo == u"foto")
+        return figlioFoto(a.value(2));
     if (modo == u"esercizi")
         return figlioEsercizi(a.value(2).toInt());
     QTextStream(stderr) << "usage: velmora_banco rapporto <velmora> <report.md> [--breve]\n";

@@ -17,7 +17,8 @@ BarraStato::BarraStato(QWidget* parent) : QWidget(parent)
 QString BarraStato::testo(int pannello) const
 {
     if (pannello == 1)
-        return QLocale(QLocale::Italian).toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy"));
+        return QLocale(QLocale::Italian)
+            .toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy"));
     return m_testi.at(static_cast<size_t>(pannello - 1));
 }
 

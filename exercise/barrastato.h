@@ -11,7 +11,7 @@ namespace velmora {
 class BarraStato : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit BarraStato(QWidget* parent = nullptr);
 
     QString testo(int pannello) const;
@@ -23,10 +23,10 @@ public:
     // Rescales the panels over the given width in twips.
     void disponi(double larghezzaFinestra);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     double twipsPerPixel() const;
     std::array<QString, NumPannelli> m_testi;
     std::array<double, NumPannelli> m_larghezze = LarghezzePannelli;

@@ -10,7 +10,7 @@ class QPainter;
 
 namespace velmora {
 
-constexpr int LarghezzaBordo = 11; // pixels
+constexpr int LarghezzaBordo = 11;     // pixels
 constexpr double ScostamentoBordo = 8; // window units
 
 struct RettangoloBordo

@@ -12,15 +12,15 @@ constexpr int MaxLettere = 100;       // capacity of ColoreLettera
 
 // The classic 16-colour palette, by index 0..15.
 QRgb colorePalette(int indice);
-inline constexpr QRgb Bianco = qRgb(255, 255, 255);  // palette 15
-inline constexpr QRgb BluScuro = qRgb(0, 0, 128);    // palette 1
-inline constexpr QRgb Nero = qRgb(0, 0, 0);          // palette 0
-inline constexpr QRgb CianoChiaro = qRgb(0, 255, 255); // palette 11
+inline constexpr QRgb Bianco = qRgb(255, 255, 255);      // palette 15
+inline constexpr QRgb BluScuro = qRgb(0, 0, 128);        // palette 1
+inline constexpr QRgb Nero = qRgb(0, 0, 0);              // palette 0
+inline constexpr QRgb CianoChiaro = qRgb(0, 255, 255);   // palette 11
 inline constexpr QRgb GrigioScuro = qRgb(128, 128, 128); // palette 8
 
 struct Dichiarazioni
 {
-    double Secondi = 0;   // grows by exactly 0.25 a clock tick
+    double Secondi = 0; // grows by exactly 0.25 a clock tick
     int NumErrori = 0;
     int NumBattute = 0;
     int NumFrase = 0;

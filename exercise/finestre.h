@@ -9,7 +9,7 @@ class Mci;
 
 class FinestraPrincipale
 {
-public:
+  public:
     virtual ~FinestraPrincipale() = default;
     // Selected index of the level box, -1 when none.
     virtual int indiceLivello() const = 0;

@@ -13,7 +13,7 @@ constexpr char16_t TastoCancella = 8;
 
 struct EsitoTasto
 {
-    bool esc = false;   // the window must hide
+    bool esc = false;    // the window must hide
     bool giusto = false; // Click when true, Ping otherwise
 };
 

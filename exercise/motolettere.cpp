@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-MotoLettere::MotoLettere(double scaleHeight, double fontSize, const std::vector<double>& smorzamenti,
-                         double adesso)
+MotoLettere::MotoLettere(double scaleHeight, double fontSize,
+                         const std::vector<double>& smorzamenti, double adesso)
     : m_scaleHeight(scaleHeight), m_pavimento(scaleHeight - fontSize / 10.0)
 {
     m_lettere.resize(smorzamenti.size());

@@ -22,7 +22,7 @@ struct Lettera
 
 class MotoLettere
 {
-public:
+  public:
     // smorzamenti: one damping a letter, in [0.2, 0.45). `adesso` is the clock at set-up.
     MotoLettere(double scaleHeight, double fontSize, const std::vector<double>& smorzamenti,
                 double adesso);
@@ -43,7 +43,7 @@ public:
     // Horizontal position of letter i of n, in character units.
     static double colonna(double scaleWidth, int n, int i, double cella);
 
-private:
+  private:
     double m_scaleHeight;
     double m_pavimento;
     std::vector<Lettera> m_lettere;

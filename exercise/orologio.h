@@ -8,18 +8,18 @@ namespace velmora {
 
 class Orologio
 {
-public:
+  public:
     virtual ~Orologio() = default;
     virtual double adesso() const = 0; // seconds, monotonic
 };
 
 class OrologioReale : public Orologio
 {
-public:
+  public:
     OrologioReale() { m_timer.start(); }
     double adesso() const override { return m_timer.nsecsElapsed() / 1e9; }
 
-private:
+  private:
     QElapsedTimer m_timer;
 };
 

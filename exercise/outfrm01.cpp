@@ -39,7 +39,7 @@ constexpr int IntervalloOrologioMs = 250;
 // raised border around the picture box on every repaint.
 class ClienteGioco : public QWidget
 {
-public:
+  public:
     ClienteGioco(QuadroLettere*& quadro, BarraStato*& barra, QWidget* parent) : QWidget(parent)
     {
         setAutoFillBackground(true);
@@ -63,7 +63,7 @@ public:
                               twipsAPixelIntero(AltezzaPicture, logicalDpiY()));
     }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent*) override
     {
         const int h = twipsAPixelIntero(AltezzaBarra, logicalDpiY());
@@ -81,7 +81,7 @@ protected:
                 LarghezzaBordo);
     }
 
-private:
+  private:
     QuadroLettere* m_quadro;
     BarraStato* m_barra;
     Penna m_penna;
@@ -249,7 +249,8 @@ void OUTFrm01::CadutaLettere()
 
     std::vector<double> smorzamenti(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        smorzamenti[static_cast<size_t>(i - 1)] = MotoLettere::smorzamentoDa(generatore().prossimo());
+        smorzamenti[static_cast<size_t>(i - 1)] =
+            MotoLettere::smorzamentoDa(generatore().prossimo());
         m_d.ColoreLettera[static_cast<size_t>(i)] = Bianco;
     }
     const double cella = dimensione / 10.0;
@@ -271,7 +272,8 @@ void OUTFrm01::CadutaLettere()
     // Frames follow the display's rate on a precise timer; the motion itself comes from the
     // clock, so a slow frame only makes the picture less smooth.
     const QScreen* schermo = screen();
-    const double frequenza = schermo && schermo->refreshRate() >= 30 ? schermo->refreshRate() : 60.0;
+    const double frequenza =
+        schermo && schermo->refreshRate() >= 30 ? schermo->refreshRate() : 60.0;
     const double periodo = 1.0 / std::min(frequenza, 144.0);
     QElapsedTimer tempoReale;
     tempoReale.start();
@@ -365,8 +367,8 @@ void OUTFrm01::CHIUSURA(int giusta)
     m_salvataggiFalliti = ScriviRisultati(
         Record{m_d.NomeAlunno, m_d.NomeEsercizio, battuteMinuto, m_d.NumErrori, m_d.NumFrase},
         m_cartellaLavoro);
-    m_principale.mostraRisultato(
-        TestoRisultato(m_d.NomeAlunno, m_d.NomeEsercizio, m_d.Livello, battuteMinuto, m_d.NumErrori));
+    m_principale.mostraRisultato(TestoRisultato(m_d.NomeAlunno, m_d.NomeEsercizio, m_d.Livello,
+                                                battuteMinuto, m_d.NumErrori));
 }
 
 } // namespace velmora

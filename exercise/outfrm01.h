@@ -28,7 +28,7 @@ struct LettoreCue
 class OUTFrm01 : public QMainWindow
 {
     Q_OBJECT
-public:
+  public:
     // Players not given are made as real ones; the window owns them either way.
     OUTFrm01(Dichiarazioni& d, const Orologio& orologio, FinestraPrincipale& principale,
              LettoreCue lettori = {}, QWidget* parent = nullptr);
@@ -51,16 +51,16 @@ public:
     bool inCorso() const { return m_inCorso; }
     void setCartellaLavoro(const QString& cartella) { m_cartellaLavoro = cartella; }
 
-signals:
+  signals:
     void nascosta();
     void ripetizioneIniziata(int numFrase);
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void eseguiEsercizio();
     void CadutaLettere();
     QString rigaTitolo() const;

@@ -20,7 +20,7 @@ struct LetteraDisegnata
 class QuadroLettere : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int BordoPixel = 2; // sunken frame of the box
 
     explicit QuadroLettere(QWidget* parent = nullptr);
@@ -42,10 +42,10 @@ public:
     // Where letter i (1-based) is painted, in pixels.
     QRect rettangoloLettera(int i) const;
 
-signals:
+  signals:
     void carattere(QChar c);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
@@ -53,7 +53,7 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* e) override;
 
-private:
+  private:
     QRect rettangolo(const LetteraDisegnata& l) const;
     const QPixmap& glifo(QChar c, QRgb colore);
 

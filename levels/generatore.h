@@ -10,13 +10,13 @@ namespace velmora {
 
 class Generatore
 {
-public:
+  public:
     Generatore();
     void semina(float valore);
     // Uniform in [0, 1), single precision.
     float prossimo();
 
-private:
+  private:
     std::mt19937_64 m_motore;
     std::uint64_t m_base;
     std::uint64_t m_semine = 0;

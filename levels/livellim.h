@@ -10,7 +10,7 @@ namespace velmora {
 // The level box as CaricaLivello sees it.
 class ScatolaLivelli
 {
-public:
+  public:
     virtual ~ScatolaLivelli() = default;
     // Selects list index i (-1: none) without running the box's change command.
     virtual void selezionaIndice(int indice) = 0;

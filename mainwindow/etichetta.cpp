@@ -21,7 +21,13 @@ void Etichetta::setCaption(const QString& testo)
     m_caption = testo;
     QString mostrato = testo;
     mostrato.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setText(mostrato);
+    // Trailing spaces are part of a centred line, so fields of equal width line up; Qt would drop
+    // them when centring, non-breaking spaces it keeps.
+    QStringList righe = mostrato.split(u'\n');
+    for (QString& riga : righe)
+        for (qsizetype i = riga.size() - 1; i >= 0 && riga.at(i) == u' '; --i)
+            riga[i] = QChar(0x00A0);
+    setText(righe.join(u'\n'));
 }
 
 void Etichetta::setLeft(double twips)

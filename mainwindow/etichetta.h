@@ -8,7 +8,7 @@ namespace velmora {
 class Etichetta : public QLabel
 {
     Q_OBJECT
-public:
+  public:
     explicit Etichetta(QWidget* parent = nullptr);
 
     QString caption() const { return m_caption; }
@@ -28,7 +28,7 @@ public:
     void setColoreTesto(QRgb colore);
     QRgb coloreTesto() const { return m_colore; }
 
-private:
+  private:
     void applicaGeometria();
     QString m_caption;
     double m_left = 0, m_top = 0, m_larghezza = 0, m_altezza = 0;

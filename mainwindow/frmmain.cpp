@@ -42,13 +42,15 @@ const QString CreditoAutore = QStringLiteral("a cura di Velmora Software");
 QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1)
 {
     const double w = larghezzaOUT + 2 * MargineOUT;
-    const float h = static_cast<float>(altezzaOUT + FattorePannello * altezzaFrame1 + 2 * MargineOUT);
+    const float h =
+        static_cast<float>(altezzaOUT + FattorePannello * altezzaFrame1 + 2 * MargineOUT);
     return {w, h};
 }
 
 QTransform logicoAPixel(QSizeF logico, QSize client)
 {
-    return QTransform::fromScale(client.width() / logico.width(), client.height() / logico.height());
+    return QTransform::fromScale(client.width() / logico.width(),
+                                 client.height() / logico.height());
 }
 
 void installaSostituzioniFont()
@@ -64,7 +66,7 @@ void installaSostituzioniFont()
 // and keeps the raised border around the picture box on every repaint.
 class ClientePrincipale : public QWidget
 {
-public:
+  public:
     explicit ClientePrincipale(frmMain* finestra) : QWidget(finestra), m_f(finestra)
     {
         setAutoFillBackground(true);
@@ -73,7 +75,7 @@ public:
         setPalette(p);
     }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent*) override { m_f->disponi(); }
     void paintEvent(QPaintEvent*) override
     {
@@ -84,7 +86,7 @@ protected:
         Bordo3D(p, m_f->m_penna, t, controllo, true, LarghezzaBordo);
     }
 
-private:
+  private:
     frmMain* m_f;
 };
 
@@ -123,13 +125,14 @@ void frmMain::creaMenu()
             this, &frmMain::InserisciAlunno);
     QMenu* livelli = modifica->addMenu(QStringLiteral("Livello 11-20"));
     nomina(livelli->menuAction(), "mnuLivello");
-    static constexpr const char* nomiLivelli[] = {"smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04",
-                                                  "smnuLiv05", "smnuLiv06", "smnuliv07", "smnuliv08",
-                                                  "smnuliv09", "smnuliv10"};
+    static constexpr const char* nomiLivelli[] = {
+        "smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04", "smnuLiv05",
+        "smnuLiv06", "smnuliv07", "smnuliv08", "smnuliv09", "smnuliv10"};
     for (int livello = 1; livello <= 10; ++livello) {
         QAction* a = livelli->addAction(QStringLiteral("Livello %1").arg(livello + 10));
         nomina(a, nomiLivelli[livello - 1]);
-        connect(a, &QAction::triggered, this, [this, livello] { CaricaLivello(m_d, livello, *this); });
+        connect(a, &QAction::triggered, this,
+                [this, livello] { CaricaLivello(m_d, livello, *this); });
     }
     m_mnusuono = nomina(modifica->addAction(QStringLiteral("Suono")), "Mnusuono");
     m_mnusuono->setCheckable(true);
@@ -310,7 +313,8 @@ void frmMain::disponi()
         return;
     const QTransform t = trasformazione();
     const QPointF origine = t.map(QPointF(MargineOUT, MargineOUT));
-    m_out->move(static_cast<int>(std::lround(origine.x())), static_cast<int>(std::lround(origine.y())));
+    m_out->move(static_cast<int>(std::lround(origine.x())),
+                static_cast<int>(std::lround(origine.y())));
     // The strip's lower edge on the client area's lower edge.
     m_frame1->move(m_frame1->x(), centralWidget()->height() - m_frame1->height());
 }
@@ -346,7 +350,8 @@ void frmMain::mnuInfo_Click()
     m_d.Frase += QStringLiteral("Istruzioni") + ACapo();
     m_d.Frase += ACapo();
     m_d.Frase += QStringLiteral("Digita le parole che cadono nel minor tempo possibile ");
-    m_d.Frase += QStringLiteral("rispettando le maiuscole e minuscole e la punteggiatura!") + ACapo();
+    m_d.Frase +=
+        QStringLiteral("rispettando le maiuscole e minuscole e la punteggiatura!") + ACapo();
     m_d.Frase += QStringLiteral("Prima di iniziare scegli il livello di gioco.") + ACapo();
     m_d.Frase += QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + ACapo();
     m_d.Frase += QStringLiteral("ed il tuo Nome.") + ACapo();
@@ -374,9 +379,10 @@ void frmMain::InserisciAlunno()
 {
     const QString proposta = m_alunnoTxt->text();
     bool ok = false;
-    const QString risposta = QInputDialog::getText(this, QStringLiteral("Inserimento nome alunno"),
-                                                   QStringLiteral("Inserisci prima il Cognome e poi il Nome"),
-                                                   QLineEdit::Normal, proposta, &ok);
+    const QString risposta =
+        QInputDialog::getText(this, QStringLiteral("Inserimento nome alunno"),
+                              QStringLiteral("Inserisci prima il Cognome e poi il Nome"),
+                              QLineEdit::Normal, proposta, &ok);
     m_d.NomeAlunno = ok ? risposta : QString();
     m_alunnoTxt->setText(m_d.NomeAlunno);
 }
@@ -412,11 +418,12 @@ void frmMain::cmdLetItRain_Click()
 
 void frmMain::avvisoSalvataggio(const QStringList& file)
 {
-    QMessageBox box(QMessageBox::Warning, TitoloApplicazione,
-                    QStringLiteral("Non è stato possibile salvare i risultati in:\n") +
-                        file.join(QLatin1Char('\n')) +
-                        QStringLiteral("\n\nAvvisa l'insegnante: questo esercizio non è stato registrato."),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Warning, TitoloApplicazione,
+        QStringLiteral("Non è stato possibile salvare i risultati in:\n") +
+            file.join(QLatin1Char('\n')) +
+            QStringLiteral("\n\nAvvisa l'insegnante: questo esercizio non è stato registrato."),
+        QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("avvisoSalvataggio"));
     box.exec();
 }
@@ -460,7 +467,8 @@ void frmMain::keyPressEvent(QKeyEvent* e)
 {
     // Esc ends the program only when it reaches the window itself, never from a control, so a
     // pupil's extra Esc after leaving an exercise does not close it.
-    if (e->key() == Qt::Key_Escape && (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
+    if (e->key() == Qt::Key_Escape &&
+        (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
         mnuEsci_Click();
         return;
     }

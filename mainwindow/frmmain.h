@@ -28,7 +28,8 @@ class Volume;
 // Start-up sizes, twips.
 constexpr double MargineOUT = 245;
 constexpr double FattorePannello = 2.1;
-inline const QString TitoloFinestra = QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005");
+inline const QString TitoloFinestra =
+    QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005");
 inline const QString TitoloApplicazione = QStringLiteral("Velmora_Lettere");
 
 // Outer size of the main window in twips, from the picture box and the bottom strip.
@@ -39,16 +40,16 @@ QTransform logicoAPixel(QSizeF logico, QSize client);
 
 struct Dipendenze
 {
-    Mci* musica = nullptr;          // made as the real MIDI player when null
-    LettoreCue cue;                 // made as real cue players when null
+    Mci* musica = nullptr; // made as the real MIDI player when null
+    LettoreCue cue;        // made as real cue players when null
     QString dispositivoMixer = QStringLiteral("default");
-    QString cartellaLavoro;         // working directory when empty
+    QString cartellaLavoro; // working directory when empty
 };
 
 class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLivelli
 {
     Q_OBJECT
-public:
+  public:
     frmMain(Dichiarazioni& d, const Orologio& orologio, Dipendenze dipendenze = {},
             QWidget* parent = nullptr);
     ~frmMain() override;
@@ -95,10 +96,10 @@ public:
     QTransform trasformazione() const;
     Penna& penna() { return m_penna; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void creaMenu();
     void creaControlli();
     void disponi();

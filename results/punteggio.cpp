@@ -35,8 +35,8 @@ QString TestoRisultato(const QString& nomeAlunno, const QString& nomeEsercizio, 
     t += QStringLiteral("Scrivi i tuoi risultati.") + lf;
     t += lf;
     t += QStringLiteral("Esercizio : ") + campo(nomeEsercizio, 22) + lf;
-    t += QStringLiteral("Livello   : ") + campo(QLatin1Char(' ') + QString::number(livello + 10), 10) +
-         lf;
+    t += QStringLiteral("Livello   : ") +
+         campo(QLatin1Char(' ') + QString::number(livello + 10), 10) + lf;
     t += QStringLiteral("Battute/m : ") + campo(formatoDisplay(battuteMinuto), 10) + lf;
     t += QStringLiteral("Errori    : ") + campo(formatoDisplay(numErrori), 10) + lf;
     return t;

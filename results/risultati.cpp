@@ -67,11 +67,12 @@ void creaConIntestazione(const QString& percorso, const QByteArray& intestazione
 {
     const QByteArray destinazione = QFile::encodeName(percorso);
     const QFileInfo info(percorso);
-    const QByteArray temporaneo = QFile::encodeName(
-        info.absolutePath() + QStringLiteral("/.%1.%2.%3.tmp")
-                                  .arg(info.fileName())
-                                  .arg(::getpid())
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    const QByteArray temporaneo =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.%1.%2.%3.tmp")
+                                                    .arg(info.fileName())
+                                                    .arg(::getpid())
+                                                    .arg(QRandomGenerator::global()->generate(), 8,
+                                                         16, QLatin1Char('0')));
     const int fd = ::open(temporaneo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         const bool scritto = scriviTutto(fd, intestazione);
@@ -86,10 +87,13 @@ void creaConIntestazione(const QString& percorso, const QByteArray& intestazione
             return;
     }
     // File systems without hard links: create exclusively, then write the header under the lock.
-    const int nuovo = ::open(destinazione.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int nuovo =
+        ::open(destinazione.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (nuovo < 0)
         return;
-    struct flock blocco {};
+    struct flock blocco
+    {
+    };
     blocco.l_type = F_WRLCK;
     blocco.l_whence = SEEK_SET;
     ::fcntl(nuovo, F_SETLKW, &blocco);
@@ -188,8 +192,8 @@ QString rigaTesto(const Record& r, const QDateTime& quando)
 {
     return campo(r.nomeAlunno, 25) + campo(r.nomeEsercizio, 22) +
            campo(QStringLiteral("B/m:") + formatoFile(r.battuteMinuto), 9) +
-           campo(QStringLiteral("Err:") + formatoFile(r.numErrori), 10) + campo(dataOra(quando), 20) +
-           campo(QStringLiteral("Av:") + formatoFile(r.numFrase), 5);
+           campo(QStringLiteral("Err:") + formatoFile(r.numErrori), 10) +
+           campo(dataOra(quando), 20) + campo(QStringLiteral("Av:") + formatoFile(r.numFrase), 5);
 }
 
 QString intestazioneCsv()
@@ -219,7 +223,9 @@ bool appendiRecord(const QString& percorso, const QByteArray& intestazione, cons
             *errore = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    struct flock blocco {};
+    struct flock blocco
+    {
+    };
     blocco.l_type = F_WRLCK;
     blocco.l_whence = SEEK_SET;
     // A share without locks still gets the line: the append itself is one write.
@@ -247,7 +253,8 @@ QStringList ScriviRisultati(const Record& r, const QString& cartellaLavoro,
     };
     QStringList falliti;
     const QString testo = percorso(FileTesto);
-    if (!appendiRecord(testo, codificaAnsi(intestazioneTesto()), codificaAnsi(rigaTesto(r, orologio()))))
+    if (!appendiRecord(testo, codificaAnsi(intestazioneTesto()),
+                       codificaAnsi(rigaTesto(r, orologio()))))
         falliti << QDir::toNativeSeparators(testo);
     const QString csv = percorso(FileCsv);
     if (!appendiRecord(csv, codificaAnsi(intestazioneCsv()), codificaAnsi(rigaCsv(r, orologio()))))

@@ -52,7 +52,8 @@ bool appendiRecord(const QString& percorso, const QByteArray& intestazione, cons
                    QString* errore = nullptr);
 
 // Appends the record to both files; returns the paths that could not be written.
-QStringList ScriviRisultati(const Record& r, const QString& cartellaLavoro,
-                            const std::function<QDateTime()>& orologio = &QDateTime::currentDateTime);
+QStringList
+ScriviRisultati(const Record& r, const QString& cartellaLavoro,
+                const std::function<QDateTime()>& orologio = &QDateTime::currentDateTime);
 
 } // namespace velmora

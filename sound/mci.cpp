@@ -11,7 +11,8 @@ QString trovaFileSuono(const QString& nome)
     if (nome.isEmpty())
         return {};
     const QStringList cartelle = {QDir::currentPath(),
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmora"),
+                                  QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/../share/velmora"),
                                   QStringLiteral(VELMORA_DATADIR)};
     for (const QString& cartella : cartelle) {
         const QDir dir(cartella);

@@ -18,7 +18,7 @@ enum class Completamento : qint16 {
 class Mci : public QObject
 {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     QString fileName() const { return m_fileName; }
@@ -28,10 +28,10 @@ public:
     // missing file or device leaves the player silent.
     virtual void comando(const QString& parola) = 0;
 
-signals:
+  signals:
     void fatto(qint16 codice);
 
-private:
+  private:
     QString m_fileName;
 };
 

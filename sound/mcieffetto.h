@@ -10,12 +10,12 @@ namespace velmora {
 class MciEffetto : public Mci
 {
     Q_OBJECT
-public:
+  public:
     using Mci::Mci;
     void comando(const QString& parola) override;
     bool aperto() const { return m_effetto != nullptr; }
 
-private:
+  private:
     QSoundEffect* m_effetto = nullptr;
 };
 

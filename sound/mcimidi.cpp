@@ -43,8 +43,9 @@ MciMidi::~MciMidi()
 
 QString MciMidi::soundFont()
 {
-    for (const char* p : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
+    for (const char* p :
+         {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
         if (QFileInfo(QString::fromLatin1(p)).isFile())
             return QString::fromLatin1(p);
     return {};
@@ -183,7 +184,8 @@ void MciMidi::controllaFine()
     const int totale = fluid_player_get_total_ticks(m_player);
     const int attuale = fluid_player_get_current_tick(m_player);
     // The player's own DONE comes seconds after the last note; the last tick is the real end.
-    if ((totale > 0 && attuale >= totale) || fluid_player_get_status(m_player) == FLUID_PLAYER_DONE) {
+    if ((totale > 0 && attuale >= totale) ||
+        fluid_player_get_status(m_player) == FLUID_PLAYER_DONE) {
         fluid_player_stop(m_player);
         m_sorveglianza.stop();
         m_stato = Stato::Fermo;

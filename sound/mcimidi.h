@@ -16,7 +16,7 @@ namespace velmora {
 class MciMidi : public Mci
 {
     Q_OBJECT
-public:
+  public:
     explicit MciMidi(QObject* parent = nullptr);
     ~MciMidi() override;
     void comando(const QString& parola) override;
@@ -27,7 +27,7 @@ public:
     // SoundFont used for the synthesis; the first General MIDI one found on the system.
     static QString soundFont();
 
-private:
+  private:
     bool preparaSintetizzatore();
     void chiudiSintetizzatore();
     void caricaBrano();

@@ -25,7 +25,7 @@ long valoreVolume(int posizione, long massimo);
 
 class Volume
 {
-public:
+  public:
     explicit Volume(QString dispositivo = QStringLiteral("default"));
     ~Volume();
     Volume(const Volume&) = delete;
@@ -40,7 +40,7 @@ public:
     long VolumeCorrente() const { return m_corrente; }
     const ControlloVolume& controllo() const { return m_controllo; }
 
-private:
+  private:
     bool TrovaControllo(const char* nome, ControlloVolume& controllo);
     bool ImpostaVolume(const ControlloVolume& controllo, long valore);
 

@@ -30,7 +30,8 @@ void nuvola(QPainter& p, QPointF centro, double scala, QColor colore)
     g.setColorAt(1, bordo);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    const QPointF parti[] = {{-60, 8}, {-25, -12}, {15, -18}, {55, -5}, {85, 10}, {0, 12}, {40, 14}};
+    const QPointF parti[] = {{-60, 8}, {-25, -12}, {15, -18}, {55, -5},
+                             {85, 10}, {0, 12},    {40, 14}};
     for (QPointF d : parti)
         p.drawEllipse(centro + d * scala, 48 * scala, 26 * scala);
 }
@@ -392,7 +393,8 @@ std::vector<double> applauso()
             const size_t inizio = static_cast<size_t>(t * Frequenza);
             const double forza = 0.5 + rnd.generateDouble() * 0.5;
             double lp = 0;
-            for (size_t k = 0; k < static_cast<size_t>(0.03 * Frequenza) && inizio + k < s.size(); ++k) {
+            for (size_t k = 0; k < static_cast<size_t>(0.03 * Frequenza) && inizio + k < s.size();
+                 ++k) {
                 const double tk = double(k) / Frequenza;
                 const double rumore = rnd.generateDouble() * 2 - 1;
                 lp += tono * (rumore - lp);
@@ -428,7 +430,7 @@ struct Evento
 
 class Traccia
 {
-public:
+  public:
     void aggiungi(quint32 tick, QByteArray dati) { m_eventi.push_back({tick, std::move(dati)}); }
     void nota(quint32 tick, quint32 durata, int canale, int altezza, int velocita)
     {
@@ -463,7 +465,7 @@ public:
         return c + corpo;
     }
 
-private:
+  private:
     std::vector<Evento> m_eventi;
 };
 
@@ -479,10 +481,10 @@ QByteArray brano()
     };
     // Theme A, A' (other ending), B, A: a cheerful march in C major.
     const std::vector<std::vector<N>> A = {
-        {{76, 2}, {79, 2}, {84, 2}, {79, 2}}, {{74, 1}, {76, 1}, {77, 2}, {79, 4}},
+        {{76, 2}, {79, 2}, {84, 2}, {79, 2}},          {{74, 1}, {76, 1}, {77, 2}, {79, 4}},
         {{81, 2}, {84, 2}, {83, 1}, {81, 1}, {79, 2}}, {{77, 2}, {81, 2}, {79, 2}, {77, 2}},
         {{76, 2}, {79, 1}, {79, 1}, {84, 2}, {88, 2}}, {{86, 2}, {84, 2}, {81, 4}},
-        {{79, 2}, {83, 2}, {86, 2}, {83, 2}}, {{84, 4}, {0, 4}}};
+        {{79, 2}, {83, 2}, {86, 2}, {83, 2}},          {{84, 4}, {0, 4}}};
     auto A2 = A;
     A2[6] = {{79, 1}, {81, 1}, {83, 2}, {86, 2}, {83, 2}};
     A2[7] = {{84, 6}, {0, 2}};
@@ -490,7 +492,7 @@ QByteArray brano()
         {{81, 2}, {81, 1}, {79, 1}, {77, 2}, {81, 2}}, {{79, 4}, {76, 4}},
         {{74, 2}, {76, 1}, {77, 1}, {79, 2}, {74, 2}}, {{76, 4}, {72, 4}},
         {{77, 1}, {79, 1}, {81, 2}, {84, 2}, {81, 2}}, {{79, 2}, {76, 2}, {79, 2}, {84, 2}},
-        {{77, 2}, {76, 2}, {74, 2}, {71, 2}}, {{72, 4}, {0, 4}}};
+        {{77, 2}, {76, 2}, {74, 2}, {71, 2}},          {{72, 4}, {0, 4}}};
     auto Afinale = A;
     Afinale[7] = {{84, 8}};
     // Chords by bar: root of the bass, and the triad.
@@ -519,11 +521,11 @@ QByteArray brano()
     direttore.aggiungi(0, QByteArray("\xFF\x58\x04\x04\x02\x18\x08", 7));
     const quint32 microsecondi = 60000000 / 140;
     direttore.aggiungi(0, byte({char(0xFF), char(0x51), char(0x03), char(microsecondi >> 16),
-                                      char((microsecondi >> 8) & 0xFF), char(microsecondi & 0xFF)}));
-    canto.aggiungi(0, byte({char(0xC0), char(73)})); // flute
-    canto.aggiungi(0, byte({char(0xC3), char(9)}));  // glockenspiel, doubling softly
+                                char((microsecondi >> 8) & 0xFF), char(microsecondi & 0xFF)}));
+    canto.aggiungi(0, byte({char(0xC0), char(73)}));  // flute
+    canto.aggiungi(0, byte({char(0xC3), char(9)}));   // glockenspiel, doubling softly
     accordi.aggiungi(0, byte({char(0xC1), char(0)})); // piano
-    basso.aggiungi(0, byte({char(0xC2), char(33)})); // finger bass
+    basso.aggiungi(0, byte({char(0xC2), char(33)}));  // finger bass
     for (int c : {0, 1, 2, 3})
         canto.aggiungi(0, byte({char(0xB0 | c), char(7), char(c == 3 ? 70 : 100)}));
 

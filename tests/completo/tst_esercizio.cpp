@@ -44,7 +44,7 @@ int contaComandi(const QStringList& registro, const QString& voce)
 class TestEsercizio : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data();
     void unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta();
     void escNellaPrimaRipetizioneAbbandonaSenzaRegistrare();
@@ -94,15 +94,19 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
     const QString cartella = p.cartella.filePath(QStringLiteral("risultati/"));
     QCOMPARE(righe(cartella + QStringLiteral("DatiLett.txt")).size(), 2);
     QCOMPARE(righe(cartella + QStringLiteral("DatiLett.csv")).size(), 2);
-    QVERIFY(righe(cartella + QStringLiteral("DatiLett.csv")).at(1).startsWith(
-        QStringLiteral("Rossi Maria; VelmoraLettere Liv%1;").arg(livello + 10)));
-    QVERIFY(p.finestra->Label3(0)->text().contains(QStringLiteral("Alunno Rossi Maria,   l'esercizio è finito !")));
-    QCOMPARE(p.finestra->Label3(1)->text(), p.finestra->Label3(0)->text());
-    QCOMPARE(p.finestra->Label2()->text(), QString());
+    QVERIFY(
+        righe(cartella + QStringLiteral("DatiLett.csv"))
+            .at(1)
+            .startsWith(QStringLiteral("Rossi Maria; VelmoraLettere Liv%1;").arg(livello + 10)));
+    QVERIFY(p.finestra->Label3(0)->caption().contains(
+        QStringLiteral("Alunno Rossi Maria,   l'esercizio è finito !")));
+    QCOMPARE(p.finestra->Label3(1)->caption(), p.finestra->Label3(0)->caption());
+    QCOMPARE(p.finestra->Label2()->caption(), QString());
     // Cue players opened once per exercise, the applause after every phrase (sound off: silent).
     QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Open")), 1);
     QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Play")), 0);
-    QCOMPARE(p.finestra->game()->Sb1()->testo(6), QStringLiteral(" Liv.:") + QStringLiteral(" %1 ").arg(livello + 10));
+    QCOMPARE(p.finestra->game()->Sb1()->testo(6),
+             QStringLiteral(" Liv.:") + QStringLiteral(" %1 ").arg(livello + 10));
 }
 
 void TestEsercizio::escNellaPrimaRipetizioneAbbandonaSenzaRegistrare()
@@ -122,7 +126,7 @@ void TestEsercizio::escNellaPrimaRipetizioneAbbandonaSenzaRegistrare()
     QCOMPARE(p.d.NumErrori, 1); // Esc itself
     QVERIFY(!QFile::exists(p.cartella.filePath(QStringLiteral("risultati/DatiLett.txt"))));
     QVERIFY(!QFile::exists(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv"))));
-    QVERIFY(p.finestra->Label3(0)->text().contains(QStringLiteral("Istruzioni")));
+    QVERIFY(p.finestra->Label3(0)->caption().contains(QStringLiteral("Istruzioni")));
 }
 
 void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
@@ -138,7 +142,9 @@ void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
     QCOMPARE(p.d.NumFrase, 4);
     QCOMPARE(p.d.NumErrori, 1);
     QCOMPARE(righe(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv"))).size(), 2);
-    QVERIFY(righe(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv"))).at(1).endsWith(QStringLiteral("; 4")));
+    QVERIFY(righe(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv")))
+                .at(1)
+                .endsWith(QStringLiteral("; 4")));
 }
 
 void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
@@ -158,7 +164,8 @@ void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
     connect(&sonda, &QTimer::timeout, game, [&] {
         QWidget* quadro = game->OUTpct();
         if (game->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
-            (!QApplication::focusWidget() || QApplication::focusWidget() == quadro) && digita(u'g', quadro))
+            (!QApplication::focusWidget() || QApplication::focusWidget() == quadro) &&
+            digita(u'g', quadro))
             ++nellaPausa;
     });
     sonda.start();
@@ -216,7 +223,7 @@ void TestEsercizio::unRisultatoNonSalvatoVieneSegnalato()
     QVERIFY(testo.startsWith(QStringLiteral("Non è stato possibile salvare i risultati")));
     QVERIFY(testo.contains(QStringLiteral("DatiLett.txt")));
     QVERIFY(testo.contains(QStringLiteral("DatiLett.csv")));
-    QVERIFY(p.finestra->Label3(0)->text().contains(QStringLiteral("Gialli Ugo")));
+    QVERIFY(p.finestra->Label3(0)->caption().contains(QStringLiteral("Gialli Ugo")));
 }
 
 void TestEsercizio::conSuonoAccesoLaMusicaRiprendeAllaFine()
@@ -228,11 +235,11 @@ void TestEsercizio::conSuonoAccesoLaMusicaRiprendeAllaFine()
     Alunno alunno(p, {Piano{1, {}}});
     rispondiNome(QStringLiteral("Blu Rita"));
     p.finestra->cmdLetItRain()->click();
-    const QStringList attesi = {QStringLiteral("Mci33:Stop"),        QStringLiteral("Mci33:Stop"),
-                                QStringLiteral("MciApplausi:Open"),  QStringLiteral("MciClick:Open"),
-                                QStringLiteral("MciPing:Open"),      QStringLiteral("MciClick:Prev"),
-                                QStringLiteral("MciClick:Play"),     QStringLiteral("Mci33:Play"),
-                                QStringLiteral("MciPing:Prev"),      QStringLiteral("MciPing:Play")};
+    const QStringList attesi = {QStringLiteral("Mci33:Stop"),       QStringLiteral("Mci33:Stop"),
+                                QStringLiteral("MciApplausi:Open"), QStringLiteral("MciClick:Open"),
+                                QStringLiteral("MciPing:Open"),     QStringLiteral("MciClick:Prev"),
+                                QStringLiteral("MciClick:Play"),    QStringLiteral("Mci33:Play"),
+                                QStringLiteral("MciPing:Prev"),     QStringLiteral("MciPing:Play")};
     QCOMPARE(p.registro, attesi);
 }
 

@@ -1,11 +1,11 @@
 // Rules of the exercise: formats, repetitions, motion, judging, status-bar layout, waits.
 
-#include "pannelli.h"
 #include "dichiarazioni.h"
 #include "formati.h"
 #include "giudizio.h"
 #include "motolettere.h"
 #include "orologio.h"
+#include "pannelli.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -17,7 +17,7 @@ using namespace velmora;
 class TestRegole : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void aCapoEIlFineRigaCrLf();
     void leRipetizioniCresconoColLivello_data();
     void leRipetizioniCresconoColLivello();
@@ -110,8 +110,7 @@ void TestRegole::campoRiempieOTaglia()
 
 namespace {
 // Runs the frame loop of one letter on a fake clock until `fine` says stop; returns the time.
-template <typename F>
-double animaFinche(MotoLettere& moto, double passo, double limite, F fine)
+template <typename F> double animaFinche(MotoLettere& moto, double passo, double limite, F fine)
 {
     double t = 0;
     moto.muovi(t);
@@ -130,8 +129,8 @@ void TestRegole::laPrimaCadutaDuraQuantoLaGravitaVuole()
 {
     MotoLettere moto(25, 20, {0.3}, 0);
     QCOMPARE(moto.pavimento(), 23.0);
-    const double arrivo =
-        animaFinche(moto, 0.001, 5, [&](double) { return moto.lettera(1).PosY >= moto.pavimento(); });
+    const double arrivo = animaFinche(
+        moto, 0.001, 5, [&](double) { return moto.lettera(1).PosY >= moto.pavimento(); });
     QVERIFY2(std::fabs(arrivo - std::sqrt(23 / 4.905)) < 0.01, qPrintable(QString::number(arrivo)));
     QVERIFY(std::fabs(arrivo - 2.17) < 0.01);
 }
@@ -209,7 +208,8 @@ void TestRegole::ilMotoNonDipendeDallaFrequenzaDeiFotogrammi()
     int k = 0;
     for (double passo : {1.0 / 20, 1.0 / 120}) {
         MotoLettere moto(25, 20, {0.3}, 0);
-        arrivi[k++] = animaFinche(moto, passo, 5, [&](double) { return moto.lettera(1).PosY >= moto.pavimento(); });
+        arrivi[k++] = animaFinche(moto, passo, 5,
+                                  [&](double) { return moto.lettera(1).PosY >= moto.pavimento(); });
     }
     QVERIFY(std::fabs(arrivi[0] - arrivi[1]) <= 2.0 / 20);
 }
@@ -225,15 +225,24 @@ void TestRegole::giudizioDeiTasti_data()
     QTest::addColumn<bool>("attiva");
     QTest::addColumn<bool>("abbandono");
     const QString mamma = QStringLiteral("ama molto la mamma");
-    QTest::newRow("a poi M") << mamma << mamma << "aM" << 1 << 1 << "ma molto la mamma" << true << false;
-    QTest::newRow("lo spazio") << mamma << " molto" << " " << 1 << 0 << "molto" << true << false;
-    QTest::newRow("o non è ò") << "può" << "ò" << "o" << 0 << 1 << "ò" << true << false;
-    QTest::newRow("ò") << "può" << "ò" << "ò" << 1 << 0 << "" << false << false;
+    QTest::newRow("a poi M") << mamma << mamma << "aM" << 1 << 1 << "ma molto la mamma" << true
+                             << false;
+    QTest::newRow("lo spazio") << mamma << " molto"
+                               << " " << 1 << 0 << "molto" << true << false;
+    QTest::newRow("o non è ò") << "può"
+                               << "ò"
+                               << "o" << 0 << 1 << "ò" << true << false;
+    QTest::newRow("ò") << "può"
+                       << "ò"
+                       << "ò" << 1 << 0 << "" << false << false;
     QTest::newRow("Invio") << mamma << mamma << "\r" << 0 << 1 << mamma << true << false;
     QTest::newRow("Cancella") << mamma << mamma << "\b" << 0 << 1 << mamma << true << false;
     QTest::newRow("Esc") << mamma << mamma << "\x1b" << 0 << 1 << mamma << false << true;
-    QTest::newRow("dopo la fine") << mamma << "" << "ab" << 0 << 2 << "" << false << false;
-    QTest::newRow("maiuscola") << "Roma." << "Roma." << "roma." << 0 << 5 << "Roma." << true << false;
+    QTest::newRow("dopo la fine") << mamma << ""
+                                  << "ab" << 0 << 2 << "" << false << false;
+    QTest::newRow("maiuscola") << "Roma."
+                               << "Roma."
+                               << "roma." << 0 << 5 << "Roma." << true << false;
 }
 
 void TestRegole::giudizioDeiTasti()
@@ -296,7 +305,8 @@ void TestRegole::iPannelliOccupanoLaLarghezzaDellaBarra()
         somma += w;
     for (int i = 2; i <= 6; ++i)
         QVERIFY(std::fabs(larghezze[static_cast<size_t>(i - 1)] -
-                          finestra * LarghezzePannelli[static_cast<size_t>(i - 1)] / (0.99 * somma)) < 1e-9);
+                          finestra * LarghezzePannelli[static_cast<size_t>(i - 1)] /
+                              (0.99 * somma)) < 1e-9);
     double totale = 0;
     for (double w : larghezze)
         totale += w;

@@ -1,7 +1,7 @@
 // The two windows: start-up, layout, border, name prompt, menus, instructions, status texts, keys.
 
-#include "barrastato.h"
 #include "bancafrasi.h"
+#include "barrastato.h"
 #include "etichetta.h"
 #include "quadrolettere.h"
 #include "risultati.h"
@@ -17,11 +17,11 @@
 #include <QFrame>
 #include <QInputDialog>
 #include <QInputMethodEvent>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -54,7 +54,7 @@ bool inLivello(const QString& frase, int livello)
 class TestFinestre : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void lAvvioCreaIlFilePercorsoSeManca();
     void lAvvioLasciaIntattoUnFilePercorsoEsistente();
     void lAvvioDisponeLeFinestre();
@@ -80,7 +80,8 @@ void TestFinestre::lAvvioCreaIlFilePercorsoSeManca()
     Programma p(true, false);
     QCOMPARE(leggi(p.cartella.filePath(QStringLiteral("percorso.txt"))),
              codificaAnsi(cartellaPredefinita()) + "\r\n");
-    QCOMPARE(p.finestra->windowTitle(), QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005"));
+    QCOMPARE(p.finestra->windowTitle(),
+             QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005"));
     QCOMPARE(p.finestra->game()->windowTitle(), p.finestra->windowTitle());
     QCOMPARE(p.finestra->LivelliCmb()->currentIndex(), 0);
     QCOMPARE(p.finestra->LivelliCmb()->currentText(), QStringLiteral("Livello 11"));
@@ -134,7 +135,8 @@ void TestFinestre::lAvvioDisponeLeFinestre()
     QCOMPARE(f.game()->OUTpct()->geometry().topLeft(),
              QPoint(twipsAPixelIntero(245, dpi), twipsAPixelIntero(245, dpi)));
     QCOMPARE(f.game()->OUTpct()->scaleWidth(), 87.5);
-    QVERIFY(QApplication::focusWidget() == static_cast<QWidget*>(f.cmdLetItRain()) || !f.isActiveWindow());
+    QVERIFY(QApplication::focusWidget() == static_cast<QWidget*>(f.cmdLetItRain()) ||
+            !f.isActiveWindow());
 }
 
 void TestFinestre::ilBordoRialzatoSiVedeAttornoAlQuadro()
@@ -186,10 +188,14 @@ void TestFinestre::ilNomeDellAlunno_data()
     QTest::addColumn<QString>("risposta");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("ok") << "" << "Rossi Mario" << true << "Rossi Mario";
-    QTest::newRow("annulla dopo un nome") << "Rossi Mario" << "x" << false << "";
-    QTest::newRow("spazi conservati") << "" << "  Bianchi Anna " << true << "  Bianchi Anna ";
-    QTest::newRow("solo spazi") << "" << "   " << true << "   ";
+    QTest::newRow("ok") << ""
+                        << "Rossi Mario" << true << "Rossi Mario";
+    QTest::newRow("annulla dopo un nome") << "Rossi Mario"
+                                          << "x" << false << "";
+    QTest::newRow("spazi conservati") << ""
+                                      << "  Bianchi Anna " << true << "  Bianchi Anna ";
+    QTest::newRow("solo spazi") << ""
+                                << "   " << true << "   ";
 }
 
 void TestFinestre::ilNomeDellAlunno()
@@ -269,11 +275,13 @@ void TestFinestre::leIstruzioniHannoTestiCaratteriEOmbra()
     QCOMPARE(f.Label2()->caption().count(cr), 4);
     const QString istruzioni =
         cr + QStringLiteral("Istruzioni") + cr + cr +
-        QStringLiteral("Digita le parole che cadono nel minor tempo possibile rispettando le maiuscole e "
-                       "minuscole e la punteggiatura!") + cr +
-        QStringLiteral("Prima di iniziare scegli il livello di gioco.") + cr +
-        QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + cr + QStringLiteral("ed il tuo Nome.") +
-        cr + cr + QStringLiteral("Premi ESC per abbandonare.") + cr + QStringLiteral("START per iniziare!") + cr;
+        QStringLiteral(
+            "Digita le parole che cadono nel minor tempo possibile rispettando le maiuscole e "
+            "minuscole e la punteggiatura!") +
+        cr + QStringLiteral("Prima di iniziare scegli il livello di gioco.") + cr +
+        QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + cr +
+        QStringLiteral("ed il tuo Nome.") + cr + cr + QStringLiteral("Premi ESC per abbandonare.") +
+        cr + QStringLiteral("START per iniziare!") + cr;
     QCOMPARE(f.Label3(0)->caption(), istruzioni);
     QCOMPARE(f.Label3(1)->caption(), istruzioni);
     QCOMPARE(p.d.Frase, istruzioni);
@@ -327,7 +335,8 @@ void TestFinestre::ilSuonoSiAccendeESiSpegne()
     QCOMPARE(p.d.SuonoAttivo, qint16(0));
     QVERIFY(f.Suonoimg(0)->isVisibleTo(&f));
     QVERIFY(!f.Suonoimg(1)->isVisibleTo(&f));
-    QCOMPARE(p.registro, QStringList({QStringLiteral("Mci33:Play"), QStringLiteral("Mci33:Pause")}));
+    QCOMPARE(p.registro,
+             QStringList({QStringLiteral("Mci33:Play"), QStringLiteral("Mci33:Pause")}));
 }
 
 void TestFinestre::laMusicaRicominciaSoloDopoUnaFineRiuscita()
@@ -349,10 +358,14 @@ void TestFinestre::testiDellaBarraAdOgniScatto_data()
     QTest::addColumn<int>("totFrasi");
     QTest::addColumn<QString>("sec");
     QTest::addColumn<QString>("frase");
-    QTest::newRow("primo scatto") << 0.0 << 0 << 4 << "sec:  0000 " << "frase: 1/4";
-    QTest::newRow("1.5 arrotonda in su") << 1.25 << 2 << 6 << "sec:  0002 " << "frase: 3/6";
-    QTest::newRow("37") << 36.75 << 5 << 6 << "sec:  0037 " << "frase: 6/6";
-    QTest::newRow("10000") << 9999.75 << 6 << 6 << "sec:  10000 " << "frase: 7/6";
+    QTest::newRow("primo scatto") << 0.0 << 0 << 4 << "sec:  0000 "
+                                  << "frase: 1/4";
+    QTest::newRow("1.5 arrotonda in su") << 1.25 << 2 << 6 << "sec:  0002 "
+                                         << "frase: 3/6";
+    QTest::newRow("37") << 36.75 << 5 << 6 << "sec:  0037 "
+                        << "frase: 6/6";
+    QTest::newRow("10000") << 9999.75 << 6 << 6 << "sec:  10000 "
+                           << "frase: 7/6";
 }
 
 void TestFinestre::testiDellaBarraAdOgniScatto()
@@ -392,7 +405,8 @@ void TestFinestre::laBarraSiAllargaSullaFinestraPrincipale()
         somma += barra.larghezza(i);
     }
     // Whole pixels: within one pixel a panel of the bar's width.
-    QVERIFY2(std::abs(somma - barra.larghezzaBarra()) <= 2 * 15.0, qPrintable(QString::number(somma)));
+    QVERIFY2(std::abs(somma - barra.larghezzaBarra()) <= 2 * 15.0,
+             qPrintable(QString::number(somma)));
 }
 
 void TestFinestre::ilQuadroLeggeCaratteriAnchePerTastiMorti()
@@ -421,7 +435,8 @@ void TestFinestre::esciChiudeIlProgramma()
 {
     Programma p;
     QEventLoop ciclo;
-    QTimer::singleShot(0, p.finestra.get(), [&] { p.finestra->azione(QStringLiteral("mnuEsci"))->trigger(); });
+    QTimer::singleShot(0, p.finestra.get(),
+                       [&] { p.finestra->azione(QStringLiteral("mnuEsci"))->trigger(); });
     QTimer::singleShot(5000, &ciclo, [&] { ciclo.exit(7); });
     QCOMPARE(ciclo.exec(), 0);
 }

@@ -13,7 +13,7 @@ using namespace velmora;
 namespace {
 class ScatolaFinta : public ScatolaLivelli
 {
-public:
+  public:
     QStringList eventi;
     void selezionaIndice(int i) override { eventi << QStringLiteral("indice %1").arg(i); }
     void ridisegnaSubito() override { eventi << QStringLiteral("ridisegno"); }
@@ -29,7 +29,7 @@ QString frase(int livello, int slot)
 class TestLivelli : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void ogniLivelloHaLeSueFrasi_data();
     void ogniLivelloHaLeSueFrasi();
     void laBancaHa253PostiE241FrasiDiverse();

@@ -41,7 +41,7 @@ Record mario()
 class TestRisultati : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void leBattuteAlMinutoSonoArrotondateInGiu_data();
     void leBattuteAlMinutoSonoArrotondateInGiu();
     void ilTestoDelRisultatoHaCampiAllineati();
@@ -81,12 +81,14 @@ void TestRisultati::ilTestoDelRisultatoHaCampiAllineati()
     QCOMPARE(NomeEsercizio(1), QStringLiteral(" VelmoraLettere Liv11"));
     QCOMPARE(NomeEsercizio(10), QStringLiteral(" VelmoraLettere Liv20"));
     const QString t = TestoRisultato(QStringLiteral("Lòpez Ànna"), NomeEsercizio(1), 1, 80, 3);
-    QCOMPARE(t, QStringLiteral("\nAlunno Lòpez Ànna,   l'esercizio è finito !\nScrivi i tuoi risultati.\n\n"
-                               "Esercizio :  VelmoraLettere Liv11 \n"
-                               "Livello   :  11       \n"
-                               "Battute/m :  80       \n"
-                               "Errori    :  3        \n"));
-    const QString senzaTempo = TestoRisultato(QStringLiteral("A"), NomeEsercizio(10), 10, std::nullopt, 12345678901LL);
+    QCOMPARE(t, QStringLiteral(
+                    "\nAlunno Lòpez Ànna,   l'esercizio è finito !\nScrivi i tuoi risultati.\n\n"
+                    "Esercizio :  VelmoraLettere Liv11 \n"
+                    "Livello   :  11       \n"
+                    "Battute/m :  80       \n"
+                    "Errori    :  3        \n"));
+    const QString senzaTempo =
+        TestoRisultato(QStringLiteral("A"), NomeEsercizio(10), 10, std::nullopt, 12345678901LL);
     QVERIFY(senzaTempo.contains(QStringLiteral("Battute/m :  -        \n")));
     QVERIFY(senzaTempo.contains(QStringLiteral("Errori    :  123456789\n")));
 }
@@ -94,18 +96,22 @@ void TestRisultati::ilTestoDelRisultatoHaCampiAllineati()
 void TestRisultati::ilPrimoEsercizioCreaIFileConIntestazione()
 {
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n");
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")),
+           dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n");
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
     QCOMPARE(leggi(dir.filePath(QStringLiteral("ris/DatiLett.txt"))),
-             QByteArray("Nome alunno              Esercizio            Punti-B/m Errori    Data   Ora          Avanz\r\n"
-                        "Rossi Mario               VelmoraLettere Liv11 B/m: 80  Err: 3    11-30-2006 10:07:45 Av: 4\r\n"));
+             QByteArray("Nome alunno              Esercizio            Punti-B/m Errori    Data   "
+                        "Ora          Avanz\r\n"
+                        "Rossi Mario               VelmoraLettere Liv11 B/m: 80  Err: 3    "
+                        "11-30-2006 10:07:45 Av: 4\r\n"));
     QCOMPARE(leggi(dir.filePath(QStringLiteral("ris/DatiLett.csv"))),
              QByteArray("Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n"
                         "Rossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n"));
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
     const QByteArray testo = leggi(dir.filePath(QStringLiteral("ris/DatiLett.txt")));
     QCOMPARE(testo.count("Nome alunno"), 1);
-    QVERIFY(testo.endsWith("Av: 4\r\nRossi Mario               VelmoraLettere Liv11 B/m: 80  Err: 3    11-30-2006 10:07:45 Av: 4\r\n"));
+    QVERIFY(testo.endsWith("Av: 4\r\nRossi Mario               VelmoraLettere Liv11 B/m: 80  Err: "
+                           "3    11-30-2006 10:07:45 Av: 4\r\n"));
     QCOMPARE(leggi(dir.filePath(QStringLiteral("ris/DatiLett.csv"))).count("\r\n"), 3);
 }
 
@@ -117,7 +123,8 @@ void TestRisultati::unFileEsistenteNonRiceveUnaSecondaIntestazione()
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
     QVERIFY(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))).startsWith("Rossi Mario"));
     QCOMPARE(leggi(dir.filePath(QStringLiteral("DatiLett.csv"))),
-             QByteArray("vecchio\r\nRossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n"));
+             QByteArray(
+                 "vecchio\r\nRossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n"));
 }
 
 void TestRisultati::formatiDeiRecord_data()
@@ -126,21 +133,27 @@ void TestRisultati::formatiDeiRecord_data()
     QTest::addColumn<qlonglong>("battute"); // -1: no time passed
     QTest::addColumn<QByteArray>("testo");
     QTest::addColumn<QByteArray>("csv");
-    QTest::newRow("nome di 30 caratteri") << QStringLiteral("Abcdefghij Klmnopqrst Uvwxyz") + QStringLiteral("12")
-        << 80LL << QByteArray("Abcdefghij Klmnopqrst Uvw VelmoraLettere Liv11 B/m: 80")
+    QTest::newRow("nome di 30 caratteri")
+        << QStringLiteral("Abcdefghij Klmnopqrst Uvwxyz") + QStringLiteral("12") << 80LL
+        << QByteArray("Abcdefghij Klmnopqrst Uvw VelmoraLettere Liv11 B/m: 80")
         << QByteArray("Abcdefghij Klmnopqrst Uvwxyz12; VelmoraLettere Liv11; 80;");
     QTest::newRow("accenti") << QStringLiteral("Città Niccolò") << 80LL
-        << QByteArray("Citt\xe0 Niccol\xf2 ") << QByteArray("Citt\xe0 Niccol\xf2;");
-    QTest::newRow("punto e virgola") << QStringLiteral("Rossi;Mario") << 80LL << QByteArray("Rossi;Mario ")
+                             << QByteArray("Citt\xe0 Niccol\xf2 ")
+                             << QByteArray("Citt\xe0 Niccol\xf2;");
+    QTest::newRow("punto e virgola")
+        << QStringLiteral("Rossi;Mario") << 80LL << QByteArray("Rossi;Mario ")
         << QByteArray("\"Rossi;Mario\"; VelmoraLettere");
-    QTest::newRow("virgolette") << QStringLiteral("Rossi \"Mimmo\"") << 80LL << QByteArray("Rossi \"Mimmo\" ")
-        << QByteArray("\"Rossi \"\"Mimmo\"\"\";");
-    QTest::newRow("fuori dal codice") << QStringLiteral("Łukasz €") << 80LL << QByteArray("?ukasz \x80")
-        << QByteArray("?ukasz \x80;");
-    QTest::newRow("10000 e oltre") << QStringLiteral("Veloce") << 123456LL
-        << QByteArray("Liv11 B/m: 1234Err: 3") << QByteArray("; 123456; 3;");
-    QTest::newRow("tempo zero") << QStringLiteral("Subito") << -1LL << QByteArray("Liv11 B/m: -   Err: 3")
-        << QByteArray("Liv11; -; 3;");
+    QTest::newRow("virgolette") << QStringLiteral("Rossi \"Mimmo\"") << 80LL
+                                << QByteArray("Rossi \"Mimmo\" ")
+                                << QByteArray("\"Rossi \"\"Mimmo\"\"\";");
+    QTest::newRow("fuori dal codice") << QStringLiteral("Łukasz €") << 80LL
+                                      << QByteArray("?ukasz \x80") << QByteArray("?ukasz \x80;");
+    QTest::newRow("10000 e oltre")
+        << QStringLiteral("Veloce") << 123456LL << QByteArray("Liv11 B/m: 1234Err: 3")
+        << QByteArray("; 123456; 3;");
+    QTest::newRow("tempo zero") << QStringLiteral("Subito") << -1LL
+                                << QByteArray("Liv11 B/m: -   Err: 3")
+                                << QByteArray("Liv11; -; 3;");
 }
 
 void TestRisultati::formatiDeiRecord()
@@ -161,15 +174,19 @@ void TestRisultati::formatiDeiRecord()
 
 void TestRisultati::laCartellaDeiRisultati_data()
 {
-    QTest::addColumn<QString>("nomeFile");   // empty: no results-folder file
+    QTest::addColumn<QString>("nomeFile");     // empty: no results-folder file
     QTest::addColumn<QByteArray>("contenuto"); // %1 is the test folder
     QTest::addColumn<QString>("attesoTesto");  // relative to the test folder
     QTest::newRow("manca") << QString() << QByteArray() << "DatiLett.txt";
     QTest::newRow("vuoto") << "percorso.txt" << QByteArray() << "DatiLett.txt";
-    QTest::newRow("con la maiuscola") << "Percorso.txt" << QByteArray("%1/a/\r\n") << "a/DatiLett.txt";
-    QTest::newRow("tutto maiuscolo") << "PERCORSO.TXT" << QByteArray("%1/b/\r\nseconda riga\r\n") << "b/DatiLett.txt";
-    QTest::newRow("senza separatore finale") << "percorso.txt" << QByteArray("%1/c\r\n") << "cDatiLett.txt";
-    QTest::newRow("cartella mancante") << "percorso.txt" << QByteArray("%1/nuova/sotto/\n") << "nuova/sotto/DatiLett.txt";
+    QTest::newRow("con la maiuscola")
+        << "Percorso.txt" << QByteArray("%1/a/\r\n") << "a/DatiLett.txt";
+    QTest::newRow("tutto maiuscolo")
+        << "PERCORSO.TXT" << QByteArray("%1/b/\r\nseconda riga\r\n") << "b/DatiLett.txt";
+    QTest::newRow("senza separatore finale")
+        << "percorso.txt" << QByteArray("%1/c\r\n") << "cDatiLett.txt";
+    QTest::newRow("cartella mancante")
+        << "percorso.txt" << QByteArray("%1/nuova/sotto/\n") << "nuova/sotto/DatiLett.txt";
     QTest::newRow("relativa") << "percorso.txt" << QByteArray("rel/\r\n") << "rel/DatiLett.txt";
 }
 
@@ -193,7 +210,8 @@ void TestRisultati::unaCartellaNonScrivibileVieneSegnalata()
     QTemporaryDir dir;
     // Under a plain file no folder can be made, not even by root.
     scrivi(dir.filePath(QStringLiteral("file")), "x");
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), dir.filePath(QStringLiteral("file/ris/")).toUtf8());
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")),
+           dir.filePath(QStringLiteral("file/ris/")).toUtf8());
     const QStringList falliti = ScriviRisultati(mario(), dir.path(), quando);
     QCOMPARE(falliti.size(), 2);
     QVERIFY(falliti.at(0).endsWith(QStringLiteral("DatiLett.txt")));
@@ -226,7 +244,8 @@ void TestRisultati::ilFileDelPercorsoVieneCreatoSoloSeManca()
 void TestRisultati::scrittoriConcorrentiNonPerdonoNulla()
 {
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), dir.filePath(QStringLiteral("condivisa/")).toUtf8() + "\r\n");
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")),
+           dir.filePath(QStringLiteral("condivisa/")).toUtf8() + "\r\n");
     constexpr int Scrittori = 8;
     constexpr int Record = 200;
     QElapsedTimer tempo;
@@ -234,7 +253,8 @@ void TestRisultati::scrittoriConcorrentiNonPerdonoNulla()
     std::vector<std::unique_ptr<QProcess>> processi;
     for (int s = 0; s < Scrittori; ++s) {
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(SCRITTORE), {dir.path(), QString::number(s), QString::number(Record)});
+        p->start(QStringLiteral(SCRITTORE),
+                 {dir.path(), QString::number(s), QString::number(Record)});
         processi.push_back(std::move(p));
     }
     for (auto& p : processi) {

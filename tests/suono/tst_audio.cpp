@@ -25,13 +25,14 @@ constexpr int Campionamento = 48000;
 // parec on the sink's monitor; times are seconds since the recording started.
 class Registrazione
 {
-public:
+  public:
     Registrazione()
     {
         m_parec.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--raw"),
-                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                       QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
+                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
+                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                       QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                       QStringLiteral("--latency-msec=10")});
         m_parec.waitForStarted();
         m_tempo.start();
         // Wait for the stream to run: the first bytes arrive once it is connected.
@@ -51,7 +52,8 @@ public:
     int picco(double da, double a) const
     {
         const qsizetype n = m_dati.size() / 2;
-        const qsizetype i0 = std::clamp<qsizetype>(static_cast<qsizetype>(da * Campionamento), 0, n);
+        const qsizetype i0 =
+            std::clamp<qsizetype>(static_cast<qsizetype>(da * Campionamento), 0, n);
         const qsizetype i1 = std::clamp<qsizetype>(static_cast<qsizetype>(a * Campionamento), 0, n);
         int m = 0;
         for (qsizetype i = i0; i < i1; ++i)
@@ -70,7 +72,7 @@ public:
     double durata() const { return m_dati.size() / 2.0 / Campionamento; }
     static constexpr int Soglia = 300;
 
-private:
+  private:
     QProcess m_parec;
     QElapsedTimer m_tempo;
     double m_inizio = 0;
@@ -112,10 +114,11 @@ QByteArray brevissimo()
 long volumeSink()
 {
     QProcess p;
-    p.start(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+    p.start(QStringLiteral("pactl"),
+            {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
     p.waitForFinished(5000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("front-left: (\\d+)")).match(QString::fromLatin1(p.readAll()));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("front-left: (\\d+)"))
+                                          .match(QString::fromLatin1(p.readAll()));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 } // namespace
@@ -123,7 +126,7 @@ long volumeSink()
 class TestAudio : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void unTastoGiustoSiSenteSoloColSuono();
     void gliApplausiDuranoDueSecondi();
@@ -140,7 +143,8 @@ void TestAudio::initTestCase()
         return;
     QProcess p;
     p.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    QVERIFY2(p.waitForFinished(5000) && p.exitCode() == 0, "the private sound server is not running");
+    QVERIFY2(p.waitForFinished(5000) && p.exitCode() == 0,
+             "the private sound server is not running");
 }
 
 void TestAudio::unTastoGiustoSiSenteSoloColSuono()
@@ -318,11 +322,13 @@ void TestAudio::senzaServerAudioTuttoFunziona()
     QProcess figlio;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_FIGLIO_SENZA_SERVER"), QStringLiteral("1"));
-    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + vuota.filePath(QStringLiteral("nessuno")));
+    env.insert(QStringLiteral("PULSE_SERVER"),
+               QStringLiteral("unix:") + vuota.filePath(QStringLiteral("nessuno")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), vuota.path());
     figlio.setProcessEnvironment(env);
     figlio.setProcessChannelMode(QProcess::MergedChannels);
-    figlio.start(QCoreApplication::applicationFilePath(), {QStringLiteral("senzaServerAudioTuttoFunziona")});
+    figlio.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("senzaServerAudioTuttoFunziona")});
     QVERIFY(figlio.waitForFinished(60000));
     const QString uscita = QString::fromLocal8Bit(figlio.readAll());
     QVERIFY2(figlio.exitCode() == 0, qPrintable(uscita));

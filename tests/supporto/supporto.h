@@ -19,7 +19,7 @@ namespace velmora::test {
 class MciRegistratore : public Mci
 {
     Q_OBJECT
-public:
+  public:
     MciRegistratore(QStringList& registro, const char* nome) : m_registro(registro)
     {
         setObjectName(QString::fromLatin1(nome));
@@ -27,7 +27,7 @@ public:
     void comando(const QString& parola) override { m_registro << objectName() + u':' + parola; }
     void completa(qint16 codice) { emit fatto(codice); }
 
-private:
+  private:
     QStringList& m_registro;
 };
 
@@ -60,20 +60,20 @@ struct Programma
 // What a pupil does in one repetition.
 struct Piano
 {
-    int giusteDopoEsc = -1;   // press Esc after this many correct keys (-1: never)
-    QString sbagliatePrima;   // wrong keys typed before the phrase
+    int giusteDopoEsc = -1; // press Esc after this many correct keys (-1: never)
+    QString sbagliatePrima; // wrong keys typed before the phrase
 };
 
 // Types the phrases of an exercise as soon as each one falls, following one plan a repetition.
 class Alunno : public QObject
 {
     Q_OBJECT
-public:
+  public:
     Alunno(Programma& p, QList<Piano> piani = {}, int msTraTasti = 5);
     QStringList problemi; // focus missing and the like
     QStringList frasi;    // the phrases met
 
-private:
+  private:
     void passo();
     Programma& m_p;
     QList<Piano> m_piani;
