@@ -265,26 +265,16 @@ const std::array<const char16_t*, 25> FrasiLiv09Tabella = {
 };
 
 const std::array<const char16_t*, 20> FrasiLiv10Tabella = {
-    u"Il giardino, lo sai, è ben curato.",
-    u"Non è venuto a sentire il concerto.",
-    u"Spesso chi si lamenta sta bene.",
-    u"Chiudi la finestra, ho freddo.",
-    u"Oggi è una bella giornata di sole.",
-    u"Non amo l'inverno, voglio il sole.",
-    u"Oggi ho mangiato un buon pollo.",
-    u"Domenica andremo a trovare i nonni.",
-    u"Spero arrivi presto Natale.",
-    u"Mi piace scrivere con il computer.",
-    u"Alla mattina ho sempre molto sonno.",
-    u"La sera non voglio andare a letto.",
-    u"Suona il campanello, vai ad aprire.",
-    u"Grosso incidente a Milano.",
-    u"Un nuovo palazzo a Napoli.",
-    u"Oggi è il compleanno di Laura.",
-    u"Freddo polare in Norvegia.",
-    u"L'autostrada è interrotta a Udine.",
-    u"La pietà di Michelangelo.",
-    u"Troppa gente in quella festa.",
+    u"Il giardino, lo sai, è ben curato.",  u"Non è venuto a sentire il concerto.",
+    u"Spesso chi si lamenta sta bene.",     u"Chiudi la finestra, ho freddo.",
+    u"Oggi è una bella giornata di sole.",  u"Non amo l'inverno, voglio il sole.",
+    u"Oggi ho mangiato un buon pollo.",     u"Domenica andremo a trovare i nonni.",
+    u"Spero arrivi presto Natale.",         u"Mi piace scrivere con il computer.",
+    u"Alla mattina ho sempre molto sonno.", u"La sera non voglio andare a letto.",
+    u"Suona il campanello, vai ad aprire.", u"Grosso incidente a Milano.",
+    u"Un nuovo palazzo a Napoli.",          u"Oggi è il compleanno di Laura.",
+    u"Freddo polare in Norvegia.",          u"L'autostrada è interrotta a Udine.",
+    u"La pietà di Michelangelo.",           u"Troppa gente in quella festa.",
 };
 
 } // namespace
