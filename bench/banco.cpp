@@ -271,6 +271,7 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     enum class Fase { Cerca, Caduta, Tasti, Fine } fase = Fase::Cerca;
     std::vector<double> dipinti;
     double inizioCaduta = 0;
+    int lunghezza = 0;
     rusage ru0{};
     double xvfb0 = 0;
     double cpuProgramma = NAN, cpuXvfb = NAN;
@@ -289,6 +290,26 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             return false;
         }
     } filtro;
+    // The animation's frames are the expiries of its precise single-shot timer; seen from outside
+    // through an application-wide filter, so the product carries no timing code of its own.
+    std::vector<double> fotogrammi;
+    struct FiltroTimer : QObject
+    {
+        std::function<void()> suFotogramma;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Timer)
+                if (auto* t = qobject_cast<QTimer*>(o);
+                    t && t->isSingleShot() && t->timerType() == Qt::PreciseTimer && !t->parent())
+                    suFotogramma();
+            return false;
+        }
+    } filtroTimer;
+    filtroTimer.suFotogramma = [&] {
+        if (fase == Fase::Caduta)
+            fotogrammi.push_back(ora());
+    };
+    qApp->installEventFilter(&filtroTimer);
     filtro.suDipinto = [&] {
         if (fase == Fase::Caduta)
             dipinti.push_back(ora());
@@ -310,6 +331,7 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
                 return;
             }
             fase = Fase::Caduta;
+            lunghezza = static_cast<int>(p.d.Frase.size());
             inizioCaduta = ora();
             getrusage(RUSAGE_SELF, &ru0);
             xvfb0 = xvfb ? secondiCpu(xvfb) : 0;
@@ -350,27 +372,22 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
 
     p.esegui([&] { return fase == Fase::Fine; });
 
-    // Frames while the letters moved: the paints before the longest pause.
     std::vector<double> intervalli;
-    for (size_t i = 1; i < dipinti.size(); ++i)
-        intervalli.push_back(dipinti[i] - dipinti[i - 1]);
-    size_t fineMoto = intervalli.size();
-    for (size_t i = 0; i < intervalli.size(); ++i)
-        if (intervalli[i] > 200) {
-            fineMoto = i;
-            break;
-        }
-    intervalli.resize(fineMoto);
-    const double durataMoto = dipinti.empty() ? 0 : (dipinti[fineMoto] - dipinti.front()) / 1000.0;
+    for (size_t i = 1; i < fotogrammi.size(); ++i)
+        intervalli.push_back(fotogrammi[i] - fotogrammi[i - 1]);
+    const double durata =
+        fotogrammi.size() > 1 ? (fotogrammi.back() - fotogrammi.front()) / 1000.0 : 0;
+    const double dipintiAlSecondo = dipinti.size() / secondiCaduta;
     QTextStream out(stdout);
-    out << "CADUTA lunghezza=" << p.d.FrasiUsate[0].size()
-        << " fps=" << (durataMoto > 0 ? intervalli.size() / durataMoto : NAN)
-        << " p50=" << percentile(intervalli, 0.5) << " p99=" << percentile(intervalli, 0.99)
-        << " max="
+    out << "CADUTA lunghezza=" << lunghezza
+        << " fps=" << (durata > 0 ? intervalli.size() / durata : NAN)
+        << " dipinti=" << dipintiAlSecondo << " p50=" << percentile(intervalli, 0.5)
+        << " p99=" << percentile(intervalli, 0.99) << " max="
         << (intervalli.empty() ? NAN : *std::max_element(intervalli.begin(), intervalli.end()))
-        << " moto=" << durataMoto << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb
-        << " rss=" << rssCaduta << "\nTASTI n=" << latenze.size()
-        << " p50=" << percentile(latenze, 0.5) << " p99=" << percentile(latenze, 0.99)
+        << " moto=" << (dipinti.size() > 1 ? (dipinti.back() - dipinti.front()) / 1000.0 : 0.0)
+        << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb << " rss=" << rssCaduta
+        << "\nTASTI n=" << latenze.size() << " p50=" << percentile(latenze, 0.5)
+        << " p99=" << percentile(latenze, 0.99)
         << " max=" << (latenze.empty() ? NAN : *std::max_element(latenze.begin(), latenze.end()))
         << "\n";
     Q_UNUSED(inizioCaduta);
@@ -519,7 +536,7 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
         }
     }
     const int cadute = breve ? 1 : 3;
-    std::vector<double> fps, p50, p99, fmax, cpu, xvfb, rssC, moto, k50, k99, kmax, kn;
+    std::vector<double> fps, dip, p50, p99, fmax, cpu, xvfb, rssC, moto, k50, k99, kmax, kn;
     for (int i = 0; i < cadute; ++i) {
         const QString out =
             eseguiFiglio({QStringLiteral("caduta"), QString::number(breve ? 3 : 10),
@@ -528,6 +545,7 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
         const auto c = leggiCampi(out, QStringLiteral("CADUTA"));
         const auto t = leggiCampi(out, QStringLiteral("TASTI"));
         fps.push_back(c.value(QStringLiteral("fps"), NAN));
+        dip.push_back(c.value(QStringLiteral("dipinti"), NAN));
         p50.push_back(c.value(QStringLiteral("p50"), NAN));
         p99.push_back(c.value(QStringLiteral("p99"), NAN));
         fmax.push_back(c.value(QStringLiteral("max"), NAN));
@@ -587,12 +605,15 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
        << "| Resident memory 3 s after start-up, MB: PSS | " << riassunto(pss) << " | |\n"
        << "| CPU idle on the main window, % of one core over " << (breve ? 2 : 10) << " s | "
        << riassunto(riposo, 2) << " | < 0.2 |\n"
-       << "| Fall: frames painted a second while letters move (" << cadute << " runs) | "
-       << riassunto(fps) << " | 58–62 |\n"
+       << "| Fall: animation frames a second (" << cadute << " runs) | " << riassunto(fps)
+       << " | 58–62 |\n"
+       << "| Fall: repaints a second (only frames where a letter moved a pixel) | "
+       << riassunto(dip) << " | |\n"
        << "| Fall: frame interval p50, ms | " << riassunto(p50, 2) << " | |\n"
        << "| Fall: frame interval p99, ms | " << riassunto(p99, 2) << " | < 20 |\n"
        << "| Fall: frame interval max, ms | " << riassunto(fmax, 2) << " | |\n"
-       << "| Fall: seconds until every letter rests | " << riassunto(moto, 2) << " | |\n"
+       << "| Fall: seconds from the first to the last repaint (letters at rest after) | "
+       << riassunto(moto, 2) << " | |\n"
        << "| Fall: CPU of the program, % of one core over " << (breve ? 3 : 10) << " s | "
        << riassunto(cpu, 2) << " | < 2.5 |\n"
        << "| Fall: CPU of Xvfb, % of one core | " << riassunto(xvfb, 2) << " | < 2.5 |\n"
@@ -620,14 +641,15 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
           "`/proc/<pid>/stat` user+system time over the idle period, the hidden game window's "
           "clock ticking.\n"
        << "- Fall: a driver process links the same libraries and shows the same windows (level 11, "
-          "sound off); it "
-          "abandons exercises with Esc until the drawn phrase is the longest of the bank (39 "
-          "characters), then counts "
-          "the paint events of the picture box through an event filter. Frames are the paints "
-          "until the letters come "
-          "to rest (after that nothing is repainted); CPU is `getrusage` of the driver and `/proc` "
-          "of Xvfb over the "
-          "whole period.\n"
+          "sound off); it abandons exercises with Esc until the drawn phrase is the longest of the "
+          "bank (39 characters), then watches for "
+       << (breve ? 3 : 10)
+       << " s. Animation frames are "
+          "the expiries of the animation's precise timer, seen through an application-wide event "
+          "filter; repaints are the paint events of the picture box. A frame repaints only the "
+          "letters that moved by a pixel, so repaints pause while the letters touch the floor "
+          "(about 0.1 s at each impact) and stop once they rest. CPU is `getrusage` of the driver "
+          "and `/proc` of Xvfb over the whole period.\n"
        << "- Key to screen: after the fall the driver sends correct keys as key events to the "
           "focused picture box "
           "at 40–90 ms intervals; the time runs from just before the key event is delivered to the "

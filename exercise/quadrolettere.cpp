@@ -98,10 +98,8 @@ void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
             const LetteraDisegnata& b = lettere[i];
             const QRect ra = rettangolo(a);
             const QRect rb = rettangolo(b);
-            if (ra != rb || a.colore != b.colore || a.carattere != b.carattere) {
-                sporca += ra;
-                sporca += rb;
-            }
+            if (ra != rb || a.colore != b.colore || a.carattere != b.carattere)
+                sporca += ra.united(rb); // a letter moves a few pixels: one rectangle covers both
         } else if (prima) {
             sporca += rettangolo(m_lettere[i]);
         } else {
@@ -109,8 +107,11 @@ void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
         }
     }
     m_lettere = std::move(lettere);
-    if (!sporca.isEmpty())
-        update(sporca);
+    // Painted now, on the frame's own beat, rather than on a later repaint cycle of the window.
+    // One rectangle: the X server gets one image a frame instead of one a letter, which costs far
+    // less than the few extra pixels.
+    if (!sporca.isEmpty() && isVisible())
+        repaint(sporca.boundingRect());
 }
 
 void QuadroLettere::ricolora(int i, QRgb colore)
@@ -121,7 +122,8 @@ void QuadroLettere::ricolora(int i, QRgb colore)
     if (l.colore == colore)
         return;
     l.colore = colore;
-    update(rettangolo(l));
+    if (isVisible())
+        repaint(rettangolo(l));
 }
 
 const QPixmap& QuadroLettere::glifo(QChar c, QRgb colore)

@@ -123,7 +123,11 @@ QString decodificaRiga(const QByteArray& riga)
 
 QString cartellaPredefinita()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\Aulamira\\");
+#else
     return QDir::homePath() + QStringLiteral("/Aulamira/");
+#endif
 }
 
 bool creaFilePercorso(const QString& cartellaLavoro)

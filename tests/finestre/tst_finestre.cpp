@@ -72,6 +72,7 @@ class TestFinestre : public QObject
     void testiDellaBarraAdOgniScatto();
     void laBarraSiAllargaSullaFinestraPrincipale();
     void ilQuadroLeggeCaratteriAnchePerTastiMorti();
+    void chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque();
     void esciChiudeIlProgramma();
 };
 
@@ -429,6 +430,34 @@ void TestFinestre::ilQuadroLeggeCaratteriAnchePerTastiMorti()
     QCOMPARE(letti, QStringList({QStringLiteral("à"), QStringLiteral("è"), QString(QChar(27)),
                                  QString(QChar(13)), QString(QChar(8)), QString(QChar(9))}));
     QVERIFY(quadro.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void TestFinestre::chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque()
+{
+    Programma p;
+    OUTFrm01& game = *p.finestra->game();
+    p.d.NomeEsercizio = QStringLiteral("vecchio");
+    p.d.NomeAlunno = QStringLiteral("Zeta Ada");
+    p.d.Livello = 4;
+    p.d.NumBattute = 30;
+    p.d.NumFrase = 5;
+    const QString istruzioni = p.finestra->Label3(0)->caption();
+    game.CHIUSURA(0);
+    QCOMPARE(p.d.NomeEsercizio, QStringLiteral("vecchio"));
+    QCOMPARE(p.finestra->Label3(0)->caption(), istruzioni);
+    QVERIFY(!QFile::exists(p.cartella.filePath(QStringLiteral("risultati/DatiLett.txt"))));
+
+    p.d.Secondi = 0;
+    game.CHIUSURA(1);
+    QCOMPARE(p.d.NomeEsercizio, QStringLiteral(" VelmoraLettere Liv14"));
+    QVERIFY(p.finestra->Label3(0)->caption().contains(QStringLiteral("Battute/m :  -        \n")));
+    QCOMPARE(p.finestra->Label3(1)->caption(), p.finestra->Label3(0)->caption());
+    QCOMPARE(p.finestra->Label2()->caption(), QString());
+    QVERIFY(leggi(p.cartella.filePath(QStringLiteral("risultati/DatiLett.csv")))
+                .contains("Zeta Ada; VelmoraLettere Liv14; -; 0;"));
+    QVERIFY(leggi(p.cartella.filePath(QStringLiteral("risultati/DatiLett.txt")))
+                .contains("Zeta Ada                  VelmoraLettere Liv14 B/m: -   Err: 0"));
+    QVERIFY(game.salvataggiFalliti().isEmpty());
 }
 
 void TestFinestre::esciChiudeIlProgramma()
