@@ -68,8 +68,11 @@ double QuadroLettere::dimensioneCarattere() const
 
 QPointF QuadroLettere::aPixel(double x, double y) const
 {
-    return {BordoPixel + twipsAPixel(x * TwipsUnitaX, logicalDpiX()),
-            BordoPixel + twipsAPixel(y * TwipsUnitaY, logicalDpiY())};
+    // Asking the screen for its resolution every letter of every frame adds up.
+    if (m_dpi.isEmpty())
+        m_dpi = QSizeF(logicalDpiX(), logicalDpiY());
+    return {BordoPixel + twipsAPixel(x * TwipsUnitaX, m_dpi.width()),
+            BordoPixel + twipsAPixel(y * TwipsUnitaY, m_dpi.height())};
 }
 
 QRect QuadroLettere::rettangolo(const LetteraDisegnata& l) const
@@ -88,7 +91,7 @@ QRect QuadroLettere::rettangoloLettera(int i) const
 void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
 {
     // Only what moved or changed colour is repainted.
-    QRegion sporca;
+    QRect sporca;
     const size_t n = std::max(lettere.size(), m_lettere.size());
     for (size_t i = 0; i < n; ++i) {
         const bool prima = i < m_lettere.size();
@@ -99,11 +102,11 @@ void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
             const QRect ra = rettangolo(a);
             const QRect rb = rettangolo(b);
             if (ra != rb || a.colore != b.colore || a.carattere != b.carattere)
-                sporca += ra.united(rb); // a letter moves a few pixels: one rectangle covers both
+                sporca |= ra | rb;
         } else if (prima) {
-            sporca += rettangolo(m_lettere[i]);
+            sporca |= rettangolo(m_lettere[i]);
         } else {
-            sporca += rettangolo(lettere[i]);
+            sporca |= rettangolo(lettere[i]);
         }
     }
     m_lettere = std::move(lettere);
@@ -111,7 +114,7 @@ void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
     // One rectangle: the X server gets one image a frame instead of one a letter, which costs far
     // less than the few extra pixels.
     if (!sporca.isEmpty() && isVisible())
-        repaint(sporca.boundingRect());
+        repaint(sporca);
 }
 
 void QuadroLettere::ricolora(int i, QRgb colore)
@@ -179,6 +182,8 @@ void QuadroLettere::paintEvent(QPaintEvent* e)
 
 bool QuadroLettere::event(QEvent* e)
 {
+    if (e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show)
+        m_dpi = QSizeF();
     // Tab and Backtab are keys to judge here, not focus moves.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -61,6 +61,7 @@ class QuadroLettere : public QWidget
     std::vector<LetteraDisegnata> m_lettere;
     QHash<quint64, QPixmap> m_glifi;
     QSize m_dimensioneGlifo;
+    mutable QSizeF m_dpi; // logical dots per inch, cached
     int m_ascesa = 0;
 };
 
