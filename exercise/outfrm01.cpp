@@ -302,7 +302,9 @@ void OUTFrm01::CadutaLettere()
     moto.muovi(m_orologio.adesso());
     disegna(0);
     programma();
+    m_inAnimazione = true;
     animazione.exec();
+    m_inAnimazione = false;
 
     if (!m_d.FraseRestante.isEmpty())
         return; // abandoned: no applause, the letters stay as drawn
@@ -316,7 +318,7 @@ void OUTFrm01::OUTpct_KeyPress(QChar tasto)
     const qsizetype posizione = m_d.Frase.size() - m_d.FraseRestante.size() + 1;
     const EsitoTasto esito = giudicaTasto(m_d, tasto);
     // The typed letter turns blue at once, where the last frame drew it, instead of a frame later.
-    if (esito.giusto && m_d.FraseAttiva)
+    if (esito.giusto && m_inAnimazione)
         m_outpct->ricolora(static_cast<int>(posizione), BluScuro);
     if (esito.esc)
         hide();

@@ -74,6 +74,7 @@ class OUTFrm01 : public QMainWindow
     BarraStato* m_sb1 = nullptr;
     QTimer m_timer1;
     bool m_inCorso = false;
+    bool m_inAnimazione = false; // the letters on screen are this repetition's
     QStringList m_salvataggiFalliti;
     QString m_cartellaLavoro;
 };
