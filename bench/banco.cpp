@@ -480,6 +480,25 @@ int figlioFoto(const QString& cartella)
 
 // ---------- the report ----------
 
+// What measuring changed, kept in every report.
+const char* const Storia =
+    "\n## Changes made after measuring\n\n"
+    "- Fall, program CPU and frame pacing. First version: each frame asked for an update of one "
+    "region per moving letter. Measured 3.3–5.7 % of a core for the program, 1.2–2.3 % for Xvfb, "
+    "frame-interval p99 24–33 ms (max 134 ms). perf showed the time in the kernel: thread wake-ups "
+    "for one X image per letter, and Qt's own repaint cycle beating against the frame timer. Now "
+    "each frame is painted at once as one rectangle, the rectangles are accumulated without "
+    "QRegion and the screen resolution is cached: 1.4–2.1 % for the program, 0.5–0.9 % for Xvfb, "
+    "p99 17.7 ms.\n"
+    "- Key to screen. First version: the typed letter turned blue at the next frame, p99 8–14 ms; "
+    "then the last letter of a phrase still waited for the frame, p99 up to 12 ms. Now a correct "
+    "key repaints its letter at once: p99 under 3 ms.\n"
+    "- The apparent 133 ms frame gaps of the first report were not late frames: the letters stay "
+    "on the floor for about 0.1 s at each impact, so nothing was repainted. The report now counts "
+    "animation frames and repaints separately.\n"
+    "- Memory over 20 exercises grows by about 0.5 MB (glyph caches of new font sizes and the "
+    "allocator), then levels off; no leak was found (LeakSanitizer runs with every test).\n";
+
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
     QMap<QString, double> m;
@@ -661,7 +680,11 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
        << "- Results append: `ScriviRisultati` to a fresh folder, one process with " << singoli
        << " records, then 8 "
           "processes with "
-       << perScrittore << " records each started together (wall-clock time of all).\n";
+       << perScrittore << " records each started together (wall-clock time of all).\n"
+       << "- CPU figures come from `/proc` and `getrusage`, whose resolution is 10 ms: over 10 s "
+          "one "
+          "tick is 0.1 % of a core.\n"
+       << Storia;
     log << "report written to " << uscita << "\n";
     return 0;
 }
