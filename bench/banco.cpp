@@ -497,7 +497,7 @@ const char* const Storia =
     "on the floor for about 0.1 s at each impact, so nothing was repainted. The report now counts "
     "animation frames and repaints separately.\n"
     "- Memory over 20 exercises grows by about 0.5 MB (glyph caches of new font sizes and the "
-    "allocator), then levels off; no leak was found (LeakSanitizer runs with every test).\n";
+    "allocator); no leak was found (LeakSanitizer runs with every test).\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
