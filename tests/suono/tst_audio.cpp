@@ -111,6 +111,16 @@ QByteArray brevissimo()
     return f + QByteArray("MTrk") + QByteArray(l, 4) + traccia;
 }
 
+// Real players, the cue files at hand, and a volume high enough to measure (start-up's is low).
+struct ProgrammaSonoro : Programma
+{
+    ProgrammaSonoro() : Programma(false)
+    {
+        finestra->Knob2()->setValue(100);
+        copiaSuoni(cartella.path());
+    }
+};
+
 long volumeSink()
 {
     QProcess p;
@@ -151,9 +161,7 @@ void TestAudio::unTastoGiustoSiSenteSoloColSuono()
 {
     if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
         QSKIP("child run");
-    Programma p(false);
-    p.finestra->Knob2()->setValue(100); // start-up's volume is too low to measure
-    copiaSuoni(p.cartella.path());
+    ProgrammaSonoro p;
     OUTFrm01& game = *p.finestra->game();
     for (Mci* m : {game.lettori().click, game.lettori().ping, game.lettori().applausi})
         m->comando(QStringLiteral("Open"));
@@ -184,9 +192,7 @@ void TestAudio::gliApplausiDuranoDueSecondi()
 {
     if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
         QSKIP("child run");
-    Programma p(false);
-    p.finestra->Knob2()->setValue(100); // start-up's volume is too low to measure
-    copiaSuoni(p.cartella.path());
+    ProgrammaSonoro p;
     OUTFrm01& game = *p.finestra->game();
     game.lettori().applausi->comando(QStringLiteral("Open"));
     QTest::qWait(300);
