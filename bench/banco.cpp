@@ -243,7 +243,7 @@ struct Programma
         f = std::make_unique<frmMain>(d, orologio, dip);
         f->Form_Load();
         f->show();
-        f->azione(QStringLiteral("smnuLiv01"))->trigger();
+        f->azione(QString::fromLatin1(NomiVociLivello[0]))->trigger();
     }
     // Runs exercises until `fatto` says so; each START returns when its exercise ends.
     void esegui(const std::function<bool()>& fatto)
@@ -270,7 +270,6 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
 
     enum class Fase { Cerca, Caduta, Tasti, Fine } fase = Fase::Cerca;
     std::vector<double> dipinti;
-    double inizioCaduta = 0;
     int lunghezza = 0;
     rusage ru0{};
     double xvfb0 = 0;
@@ -332,7 +331,6 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             }
             fase = Fase::Caduta;
             lunghezza = static_cast<int>(p.d.Frase.size());
-            inizioCaduta = ora();
             getrusage(RUSAGE_SELF, &ru0);
             xvfb0 = xvfb ? secondiCpu(xvfb) : 0;
             QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.f.get(), [&] {
@@ -390,7 +388,6 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
         << " p99=" << percentile(latenze, 0.99)
         << " max=" << (latenze.empty() ? NAN : *std::max_element(latenze.begin(), latenze.end()))
         << "\n";
-    Q_UNUSED(inizioCaduta);
     return 0;
 }
 

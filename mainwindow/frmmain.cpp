@@ -125,12 +125,9 @@ void frmMain::creaMenu()
             this, &frmMain::InserisciAlunno);
     QMenu* livelli = modifica->addMenu(QStringLiteral("Livello 11-20"));
     nomina(livelli->menuAction(), "mnuLivello");
-    static constexpr const char* nomiLivelli[] = {
-        "smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04", "smnuLiv05",
-        "smnuLiv06", "smnuliv07", "smnuliv08", "smnuliv09", "smnuliv10"};
     for (int livello = 1; livello <= 10; ++livello) {
         QAction* a = livelli->addAction(QStringLiteral("Livello %1").arg(livello + 10));
-        nomina(a, nomiLivelli[livello - 1]);
+        nomina(a, NomiVociLivello[livello - 1]);
         connect(a, &QAction::triggered, this,
                 [this, livello] { CaricaLivello(m_d, livello, *this); });
     }

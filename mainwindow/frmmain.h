@@ -31,6 +31,10 @@ constexpr double FattorePannello = 2.1;
 inline const QString TitoloFinestra =
     QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005");
 inline const QString TitoloApplicazione = QStringLiteral("Velmora_Lettere");
+// Names of the ten level items of the menu, levels 1 to 10 (the last four with a lower-case "liv").
+inline constexpr const char* NomiVociLivello[] = {
+    "smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04", "smnuLiv05",
+    "smnuLiv06", "smnuliv07", "smnuliv08", "smnuliv09", "smnuliv10"};
 
 // Outer size of the main window in twips, from the picture box and the bottom strip.
 QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1);

@@ -30,9 +30,7 @@ QStringList righe(const QString& percorso)
 
 void scegliLivello(Programma& p, int livello)
 {
-    const char* nomi[] = {"smnuLiv01", "smnuLiv02", "smnuLiv03", "smnuLiv04", "smnuLiv05",
-                          "smnuLiv06", "smnuliv07", "smnuliv08", "smnuliv09", "smnuliv10"};
-    p.finestra->azione(QString::fromLatin1(nomi[livello - 1]))->trigger();
+    p.finestra->azione(QString::fromLatin1(NomiVociLivello[livello - 1]))->trigger();
 }
 
 int contaComandi(const QStringList& registro, const QString& voce)
