@@ -5,10 +5,10 @@
 //
 // The other modes are the children it starts: caduta, esercizi, scrivi.
 
-#include "etichetta.h"
-#include "frmmain.h"
-#include "quadrolettere.h"
-#include "risultati.h"
+#include "exercise/quadrolettere.h"
+#include "mainwindow/etichetta.h"
+#include "mainwindow/frmmain.h"
+#include "results/risultati.h"
 
 #include <QAction>
 #include <QApplication>

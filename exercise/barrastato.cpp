@@ -1,4 +1,4 @@
-#include "barrastato.h"
+#include "exercise/barrastato.h"
 
 #include <QDate>
 #include <QLocale>

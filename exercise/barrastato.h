@@ -2,7 +2,7 @@
 // Status bar of the game window: seven panels with texts and widths set at run time, the
 // first showing the date by itself.
 
-#include "pannelli.h"
+#include "state/pannelli.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "bordo3d.h"
+#include "exercise/bordo3d.h"
 
-#include "dichiarazioni.h"
+#include "state/dichiarazioni.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // What the game window needs of the main window.
 
-#include "livellim.h"
+#include "levels/livellim.h"
 
 namespace velmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The game window: the phrase falls and bounces in OUTpct while the pupil types it.
 
-#include "dichiarazioni.h"
-#include "orologio.h"
+#include "state/dichiarazioni.h"
+#include "state/orologio.h"
 
 #include <QMainWindow>
 #include <QStringList>

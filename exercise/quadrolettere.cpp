@@ -1,6 +1,6 @@
-#include "quadrolettere.h"
+#include "exercise/quadrolettere.h"
 
-#include "twips.h"
+#include "state/twips.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

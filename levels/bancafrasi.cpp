@@ -1,4 +1,4 @@
-#include "bancafrasi.h"
+#include "levels/bancafrasi.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "generatore.h"
+#include "levels/generatore.h"
 
 #include <QTime>
 #include <bit>

@@ -1,7 +1,7 @@
-#include "livellim.h"
+#include "levels/livellim.h"
 
-#include "bancafrasi.h"
-#include "generatore.h"
+#include "levels/bancafrasi.h"
+#include "levels/generatore.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 #pragma once
 // CaricaLivello: the one way to obtain a phrase of a level.
 
-#include "dichiarazioni.h"
+#include "state/dichiarazioni.h"
 
 #include <QString>
 

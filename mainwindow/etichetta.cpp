@@ -1,6 +1,6 @@
-#include "etichetta.h"
+#include "mainwindow/etichetta.h"
 
-#include "twips.h"
+#include "state/twips.h"
 
 #include <cmath>
 

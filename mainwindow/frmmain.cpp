@@ -1,11 +1,11 @@
-#include "frmmain.h"
+#include "mainwindow/frmmain.h"
 
-#include "barrastato.h"
-#include "etichetta.h"
-#include "mcimidi.h"
-#include "risultati.h"
-#include "twips.h"
-#include "volume.h"
+#include "exercise/barrastato.h"
+#include "mainwindow/etichetta.h"
+#include "results/risultati.h"
+#include "sound/mcimidi.h"
+#include "sound/volume.h"
+#include "state/twips.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // The main window: instructions and results over the night town, the bottom strip with START,
 // the level box, the pupil's name, the sound picture and the volume knob, and the menus.
 
-#include "bordo3d.h"
-#include "dichiarazioni.h"
-#include "finestre.h"
-#include "orologio.h"
-#include "outfrm01.h"
+#include "exercise/bordo3d.h"
+#include "exercise/finestre.h"
+#include "exercise/outfrm01.h"
+#include "state/dichiarazioni.h"
+#include "state/orologio.h"
 
 #include <QMainWindow>
 #include <array>

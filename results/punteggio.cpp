@@ -1,6 +1,6 @@
-#include "punteggio.h"
+#include "results/punteggio.h"
 
-#include "formati.h"
+#include "state/formati.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "risultati.h"
+#include "results/risultati.h"
 
-#include "formati.h"
+#include "state/formati.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "mci.h"
+#include "sound/mci.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "mcieffetto.h"
+#include "sound/mcieffetto.h"
 
 #include <QSoundEffect>
 #include <QUrl>

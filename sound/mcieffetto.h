@@ -1,7 +1,7 @@
 #pragma once
 // Player for the short cues, on QSoundEffect: low latency, made for repeated short sounds.
 
-#include "mci.h"
+#include "sound/mci.h"
 
 class QSoundEffect;
 

@@ -1,4 +1,4 @@
-#include "mcimidi.h"
+#include "sound/mcimidi.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 // Player for the background music: a General MIDI file synthesized with FluidSynth through the
 // sound server. Reports a successful completion when the piece really ends.
 
-#include "mci.h"
+#include "sound/mci.h"
 
 #include <QTimer>
 

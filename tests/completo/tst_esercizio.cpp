@@ -1,9 +1,9 @@
 // Whole exercises on the real windows, typed with real key events.
 
-#include "barrastato.h"
-#include "etichetta.h"
-#include "quadrolettere.h"
-#include "supporto.h"
+#include "exercise/barrastato.h"
+#include "exercise/quadrolettere.h"
+#include "mainwindow/etichetta.h"
+#include "tests/supporto/supporto.h"
 
 #include <QAction>
 #include <QApplication>

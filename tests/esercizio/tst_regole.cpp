@@ -1,11 +1,11 @@
 // Rules of the exercise: formats, repetitions, motion, judging, status-bar layout, waits.
 
-#include "dichiarazioni.h"
-#include "formati.h"
-#include "giudizio.h"
-#include "motolettere.h"
-#include "orologio.h"
-#include "pannelli.h"
+#include "state/dichiarazioni.h"
+#include "state/formati.h"
+#include "state/giudizio.h"
+#include "state/motolettere.h"
+#include "state/orologio.h"
+#include "state/pannelli.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -1,12 +1,12 @@
 // The two windows: start-up, layout, border, name prompt, menus, instructions, status texts, keys.
 
-#include "bancafrasi.h"
-#include "barrastato.h"
-#include "etichetta.h"
-#include "quadrolettere.h"
-#include "risultati.h"
-#include "supporto.h"
-#include "twips.h"
+#include "exercise/barrastato.h"
+#include "exercise/quadrolettere.h"
+#include "levels/bancafrasi.h"
+#include "mainwindow/etichetta.h"
+#include "results/risultati.h"
+#include "state/twips.h"
+#include "tests/supporto/supporto.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The phrase bank and the phrase draw.
 
-#include "bancafrasi.h"
-#include "generatore.h"
-#include "livellim.h"
+#include "levels/bancafrasi.h"
+#include "levels/generatore.h"
+#include "levels/livellim.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,7 +1,7 @@
 // One of several processes appending records to the same results files at once.
 // scrittore_concorrente <working folder> <writer number> <records>
 
-#include "risultati.h"
+#include "results/risultati.h"
 
 #include <QCoreApplication>
 

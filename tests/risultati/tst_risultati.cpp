@@ -1,7 +1,7 @@
 // Scoring, the result text and the results files on a real disk.
 
-#include "punteggio.h"
-#include "risultati.h"
+#include "results/punteggio.h"
+#include "results/risultati.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Real sound through a real sound server: the cues, the music and the master volume, recorded
 // from the monitor of the private null sink that the test script starts.
 
-#include "supporto.h"
-#include "volume.h"
+#include "sound/volume.h"
+#include "tests/supporto/supporto.h"
 
 #include <QAction>
 #include <QDial>

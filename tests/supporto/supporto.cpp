@@ -1,6 +1,6 @@
-#include "supporto.h"
+#include "tests/supporto/supporto.h"
 
-#include "quadrolettere.h"
+#include "exercise/quadrolettere.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #pragma once
 // Shared pieces of the tests: a recording player, answering modal dialogs, and a pupil who types.
 
-#include "dichiarazioni.h"
-#include "frmmain.h"
-#include "mci.h"
-#include "orologio.h"
+#include "mainwindow/frmmain.h"
+#include "sound/mci.h"
+#include "state/dichiarazioni.h"
+#include "state/orologio.h"
 
 #include <QPointer>
 #include <QStringList>

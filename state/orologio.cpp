@@ -1,4 +1,4 @@
-#include "orologio.h"
+#include "state/orologio.h"
 
 #include <QEventLoop>
 #include <QTimer>

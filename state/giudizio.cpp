@@ -1,4 +1,4 @@
-#include "giudizio.h"
+#include "state/giudizio.h"
 
 namespace velmora {
 

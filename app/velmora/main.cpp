@@ -1,6 +1,6 @@
-#include "dichiarazioni.h"
-#include "frmmain.h"
-#include "orologio.h"
+#include "mainwindow/frmmain.h"
+#include "state/dichiarazioni.h"
+#include "state/orologio.h"
 
 #include <QApplication>
 #include <QIcon>

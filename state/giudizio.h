@@ -1,7 +1,7 @@
 #pragma once
 // Judging one typed character against the phrase still to be typed.
 
-#include "dichiarazioni.h"
+#include "state/dichiarazioni.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "pannelli.h"
+#include "state/pannelli.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "formati.h"
+#include "state/formati.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "motolettere.h"
+#include "state/motolettere.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dichiarazioni.h"
+#include "state/dichiarazioni.h"
 
 namespace velmora {
 
