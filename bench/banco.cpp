@@ -28,9 +28,13 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -39,6 +43,9 @@ using namespace velmora;
 namespace {
 
 // ---------- measuring helpers ----------
+
+// The letters of the longest phrase come to rest within about 10 s of the start of the fall.
+constexpr double SecondiMoto = 10;
 
 double secondiCpu(qint64 pid)
 {
@@ -49,6 +56,19 @@ double secondiCpu(qint64 pid)
     const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
     return (campi.value(11).toDouble() + campi.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
+}
+
+// CPU time of every thread of a process, in seconds, from the scheduler's nanosecond counters.
+double secondiSchedstat(qint64 pid)
+{
+    double totale = 0;
+    const QDir compiti(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : compiti.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(compiti.filePath(t + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly))
+            totale += f.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return totale;
 }
 
 QMap<QString, long> memoria(qint64 pid)
@@ -259,6 +279,102 @@ struct Programma
     }
 };
 
+// Watches the X server's pixels through a connection and a thread of its own: the time from a key
+// to the moment its letter shows dark blue on the screen, however the program draws it.
+class OsservatoreSchermo
+{
+  public:
+    using Orologio = std::chrono::steady_clock;
+    OsservatoreSchermo() : m_c(xcb_connect(nullptr, nullptr)), m_filo([this] { ciclo(); }) {}
+    ~OsservatoreSchermo()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_m);
+            m_fine = true;
+        }
+        m_cv.notify_all();
+        m_filo.join();
+        xcb_disconnect(m_c);
+    }
+    void osserva(uint32_t finestra, QRect r, Orologio::time_point tasto)
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        m_finestra = finestra;
+        m_rettangolo = r;
+        m_tasto = tasto;
+        m_attivo = true;
+        m_cv.notify_all();
+    }
+    bool libero()
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        return !m_attivo;
+    }
+    std::vector<double> latenze()
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        return m_latenze;
+    }
+    int persi()
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        return m_persi;
+    }
+
+  private:
+    bool blu()
+    {
+        xcb_get_image_reply_t* img =
+            xcb_get_image_reply(m_c,
+                                xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_finestra,
+                                              static_cast<int16_t>(m_rettangolo.x()),
+                                              static_cast<int16_t>(m_rettangolo.y()),
+                                              static_cast<uint16_t>(m_rettangolo.width()),
+                                              static_cast<uint16_t>(m_rettangolo.height()), ~0u),
+                                nullptr);
+        if (!img)
+            return false;
+        const uint8_t* d = xcb_get_image_data(img);
+        bool trovato = false;
+        for (int i = 0; i + 3 < xcb_get_image_data_length(img) && !trovato; i += 4)
+            trovato = d[0 + i] >= 110 && d[0 + i] <= 145 && d[1 + i] < 20 && d[2 + i] < 20;
+        free(img);
+        return trovato;
+    }
+    void ciclo()
+    {
+        std::unique_lock<std::mutex> l(m_m);
+        for (;;) {
+            m_cv.wait(l, [this] { return m_fine || m_attivo; });
+            if (m_fine)
+                return;
+            l.unlock();
+            bool visto = false;
+            while (!visto && Orologio::now() - m_tasto < std::chrono::milliseconds(500))
+                visto = blu();
+            const double ms =
+                std::chrono::duration<double, std::milli>(Orologio::now() - m_tasto).count();
+            l.lock();
+            if (visto)
+                m_latenze.push_back(ms);
+            else
+                ++m_persi;
+            m_attivo = false;
+        }
+    }
+
+    xcb_connection_t* m_c;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_fine = false, m_attivo = false;
+    uint32_t m_finestra = 0;
+    QRect m_rettangolo;
+    Orologio::time_point m_tasto;
+    std::vector<double> m_latenze;
+    int m_persi = 0;
+    std::thread m_filo;
+};
+
 int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
 {
     Programma p;
@@ -271,13 +387,14 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     enum class Fase { Cerca, Caduta, Tasti, Fine } fase = Fase::Cerca;
     std::vector<double> dipinti;
     int lunghezza = 0;
-    rusage ru0{};
-    double xvfb0 = 0;
-    double cpuProgramma = NAN, cpuXvfb = NAN;
+    const qint64 io = QCoreApplication::applicationPid();
+    // CPU of the program and of the X server at the start, after the motion, at the end.
+    double cpu0 = 0, xvfb0 = 0, cpuM = 0, xvfbM = 0;
+    double cpuProgramma = NAN, cpuXvfb = NAN, cpuMoto = NAN, xvfbMoto = NAN;
+    double cpuRiposo = NAN, xvfbRiposo = NAN;
+    const double secondiMoto = std::min(secondiCaduta, SecondiMoto);
     long rssCaduta = 0;
-    std::vector<double> latenze;
-    int posizioneAttesa = 0;
-    double tastoInviato = -1;
+    OsservatoreSchermo schermo;
 
     struct Filtro : QObject
     {
@@ -312,12 +429,6 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     filtro.suDipinto = [&] {
         if (fase == Fase::Caduta)
             dipinti.push_back(ora());
-        if (tastoInviato >= 0 && posizioneAttesa >= 1 &&
-            posizioneAttesa <= static_cast<int>(quadro->lettere().size()) &&
-            quadro->lettere()[static_cast<size_t>(posizioneAttesa - 1)].colore == BluScuro) {
-            latenze.push_back(ora() - tastoInviato);
-            tastoInviato = -1;
-        }
     };
     quadro->installEventFilter(&filtro);
 
@@ -331,16 +442,24 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             }
             fase = Fase::Caduta;
             lunghezza = static_cast<int>(p.d.Frase.size());
-            getrusage(RUSAGE_SELF, &ru0);
-            xvfb0 = xvfb ? secondiCpu(xvfb) : 0;
+            QTextStream(stderr) << "CADUTA_INIZIO" << Qt::endl;
+            cpu0 = secondiSchedstat(io);
+            xvfb0 = xvfb ? secondiSchedstat(xvfb) : 0;
+            QTimer::singleShot(static_cast<int>(secondiMoto * 1000), p.f.get(), [&] {
+                cpuM = secondiSchedstat(io);
+                xvfbM = xvfb ? secondiSchedstat(xvfb) : 0;
+                cpuMoto = (cpuM - cpu0) / secondiMoto * 100;
+                xvfbMoto = xvfb ? (xvfbM - xvfb0) / secondiMoto * 100 : NAN;
+            });
             QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.f.get(), [&] {
-                rusage ru1{};
-                getrusage(RUSAGE_SELF, &ru1);
-                auto sec = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-                cpuProgramma = (sec(ru1.ru_utime) + sec(ru1.ru_stime) - sec(ru0.ru_utime) -
-                                sec(ru0.ru_stime)) /
-                               secondiCaduta * 100;
-                cpuXvfb = xvfb ? (secondiCpu(xvfb) - xvfb0) / secondiCaduta * 100 : NAN;
+                const double cpu1 = secondiSchedstat(io);
+                const double xvfb1 = xvfb ? secondiSchedstat(xvfb) : 0;
+                cpuProgramma = (cpu1 - cpu0) / secondiCaduta * 100;
+                cpuXvfb = xvfb ? (xvfb1 - xvfb0) / secondiCaduta * 100 : NAN;
+                if (secondiCaduta > secondiMoto) {
+                    cpuRiposo = (cpu1 - cpuM) / (secondiCaduta - secondiMoto) * 100;
+                    xvfbRiposo = xvfb ? (xvfb1 - xvfbM) / (secondiCaduta - secondiMoto) * 100 : NAN;
+                }
                 rssCaduta = rssKb();
                 fase = Fase::Tasti;
             });
@@ -354,14 +473,22 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
         if (fase == Fase::Tasti && p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
             (!QApplication::focusWidget() ||
              QApplication::focusWidget() == static_cast<QWidget*>(quadro)) &&
-            tastoInviato < 0) {
-            if (static_cast<int>(latenze.size()) >= tastiVoluti) {
+            schermo.libero()) {
+            if (static_cast<int>(schermo.latenze().size()) + schermo.persi() >= tastiVoluti) {
                 fase = Fase::Fine;
                 digita(QChar(27), quadro);
                 return;
             }
-            posizioneAttesa = static_cast<int>(p.d.Frase.size() - p.d.FraseRestante.size() + 1);
-            tastoInviato = ora();
+            if (p.d.FraseRestante.front().isSpace()) {
+                digita(p.d.FraseRestante.front(), quadro); // nothing to see on the screen
+                pupillo.start(40);
+                return;
+            }
+            const int posizione = static_cast<int>(p.d.Frase.size() - p.d.FraseRestante.size() + 1);
+            const QRect r = quadro->rettangoloLettera(posizione);
+            const QPoint angolo = quadro->mapTo(quadro->window(), r.topLeft());
+            schermo.osserva(static_cast<uint32_t>(quadro->window()->winId()),
+                            QRect(angolo, r.size()), OsservatoreSchermo::Orologio::now());
             digita(p.d.FraseRestante.front(), quadro);
         }
         pupillo.start(40 + QRandomGenerator::global()->bounded(50));
@@ -370,6 +497,7 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
 
     p.esegui([&] { return fase == Fase::Fine; });
 
+    const std::vector<double> latenze = schermo.latenze();
     std::vector<double> intervalli;
     for (size_t i = 1; i < fotogrammi.size(); ++i)
         intervalli.push_back(fotogrammi[i] - fotogrammi[i - 1]);
@@ -383,9 +511,10 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
         << " p99=" << percentile(intervalli, 0.99) << " max="
         << (intervalli.empty() ? NAN : *std::max_element(intervalli.begin(), intervalli.end()))
         << " moto=" << (dipinti.size() > 1 ? (dipinti.back() - dipinti.front()) / 1000.0 : 0.0)
-        << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb << " rss=" << rssCaduta
-        << "\nTASTI n=" << latenze.size() << " p50=" << percentile(latenze, 0.5)
-        << " p99=" << percentile(latenze, 0.99)
+        << " cpu=" << cpuProgramma << " xvfb=" << cpuXvfb << " cpuMoto=" << cpuMoto
+        << " xvfbMoto=" << xvfbMoto << " cpuRiposo=" << cpuRiposo << " xvfbRiposo=" << xvfbRiposo
+        << " rss=" << rssCaduta << "\nTASTI n=" << latenze.size() << " persi=" << schermo.persi()
+        << " p50=" << percentile(latenze, 0.5) << " p99=" << percentile(latenze, 0.99)
         << " max=" << (latenze.empty() ? NAN : *std::max_element(latenze.begin(), latenze.end()))
         << "\n";
     return 0;
@@ -552,7 +681,7 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
         }
     }
     const int cadute = breve ? 1 : 3;
-    std::vector<double> fps, dip, p50, p99, fmax, cpu, xvfb, rssC, moto, k50, k99, kmax, kn;
+    std::vector<double> fps, p50, p99, fmax, cpu, xvfb, rssC, k50, k99, kmax, kn;
     for (int i = 0; i < cadute; ++i) {
         const QString out =
             eseguiFiglio({QStringLiteral("caduta"), QString::number(breve ? 3 : 10),
@@ -561,14 +690,12 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
         const auto c = leggiCampi(out, QStringLiteral("CADUTA"));
         const auto t = leggiCampi(out, QStringLiteral("TASTI"));
         fps.push_back(c.value(QStringLiteral("fps"), NAN));
-        dip.push_back(c.value(QStringLiteral("dipinti"), NAN));
         p50.push_back(c.value(QStringLiteral("p50"), NAN));
         p99.push_back(c.value(QStringLiteral("p99"), NAN));
         fmax.push_back(c.value(QStringLiteral("max"), NAN));
         cpu.push_back(c.value(QStringLiteral("cpu"), NAN));
         xvfb.push_back(c.value(QStringLiteral("xvfb"), NAN));
         rssC.push_back(c.value(QStringLiteral("rss"), NAN) / 1024.0);
-        moto.push_back(c.value(QStringLiteral("moto"), NAN));
         k50.push_back(t.value(QStringLiteral("p50"), NAN));
         k99.push_back(t.value(QStringLiteral("p99"), NAN));
         kmax.push_back(t.value(QStringLiteral("max"), NAN));
@@ -623,13 +750,11 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
        << riassunto(riposo, 2) << " | < 0.2 |\n"
        << "| Fall: animation frames a second (" << cadute << " runs) | " << riassunto(fps)
        << " | 58–62 |\n"
-       << "| Fall: repaints a second (only frames where a letter moved a pixel) | "
-       << riassunto(dip) << " | |\n"
+
        << "| Fall: frame interval p50, ms | " << riassunto(p50, 2) << " | |\n"
        << "| Fall: frame interval p99, ms | " << riassunto(p99, 2) << " | < 20 |\n"
        << "| Fall: frame interval max, ms | " << riassunto(fmax, 2) << " | |\n"
-       << "| Fall: seconds from the first to the last repaint (letters at rest after) | "
-       << riassunto(moto, 2) << " | |\n"
+
        << "| Fall: CPU of the program, % of one core over " << (breve ? 3 : 10) << " s | "
        << riassunto(cpu, 2) << " | < 2.5 |\n"
        << "| Fall: CPU of Xvfb, % of one core | " << riassunto(xvfb, 2) << " | < 2.5 |\n"
@@ -662,15 +787,16 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
        << (breve ? 3 : 10)
        << " s. Animation frames are "
           "the expiries of the animation's precise timer, seen through an application-wide event "
-          "filter; repaints are the paint events of the picture box. A frame repaints only the "
-          "letters that moved by a pixel, so repaints pause while the letters touch the floor "
-          "(about 0.1 s at each impact) and stop once they rest. CPU is `getrusage` of the driver "
-          "and `/proc` of Xvfb over the whole period.\n"
+          "filter. A frame draws only the letters that moved by a device pixel, so nothing is "
+          "drawn "
+          "while the letters touch the floor (about 0.1 s at each impact) or rest. CPU is the "
+          "scheduler's time "
+          "(`/proc/<pid>/task/*/schedstat`) of the driver and of Xvfb over the whole period.\n"
        << "- Key to screen: after the fall the driver sends correct keys as key events to the "
-          "focused picture box "
-          "at 40–90 ms intervals; the time runs from just before the key event is delivered to the "
-          "first paint event "
-          "whose letter is dark blue (the paint itself, about 0.2 ms, is not included).\n"
+          "focused picture box at 40–90 ms intervals; the time runs from just before the key event "
+          "is delivered to the moment the letter's pixels on the X server turn dark blue, watched "
+          "by a thread of the driver with an X connection of its own that reads them without "
+          "pause.\n"
        << "- Memory over exercises: " << numEsercizi
        << " whole exercises typed by the driver, RSS after the first "
           "and after the last.\n"
@@ -678,11 +804,116 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
        << " records, then 8 "
           "processes with "
        << perScrittore << " records each started together (wall-clock time of all).\n"
-       << "- CPU figures come from `/proc` and `getrusage`, whose resolution is 10 ms: over 10 s "
-          "one "
-          "tick is 0.1 % of a core.\n"
+       << "- Start-up and idle CPU figures come from `/proc/<pid>/stat`, whose resolution is 10 "
+          "ms: over 10 s one tick is 0.1 % of a core. The fall's come from schedstat, in "
+          "nanoseconds.\n"
        << Storia;
     log << "report written to " << uscita << "\n";
+    return 0;
+}
+
+QString caricoMacchina()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
+}
+
+// The fall of the longest phrase, old and new builds alternated on one machine in one run; the
+// section it writes replaces any earlier one at the end of the report.
+int confronto(const QString& vecchio, const QString& nuovo, const QString& uscita, int coppie,
+              double secondi)
+{
+    QTextStream log(stderr);
+    struct Giro
+    {
+        QString build, carico;
+        QMap<QString, double> c, t;
+    };
+    std::vector<Giro> giri;
+    const QStringList argomenti = {QStringLiteral("caduta"), QString::number(secondi),
+                                   QStringLiteral("39"), QStringLiteral("60")};
+    for (int i = 0; i < coppie; ++i)
+        for (const QString& build : {vecchio, nuovo}) {
+            Giro g;
+            g.build = build == vecchio ? QStringLiteral("before") : QStringLiteral("after");
+            g.carico = caricoMacchina();
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(build, argomenti);
+            p.waitForFinished(static_cast<int>(secondi * 1000) + 600000);
+            const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+            log << g.build << " (load " << g.carico << "): " << out << Qt::flush;
+            g.c = leggiCampi(out, QStringLiteral("CADUTA"));
+            g.t = leggiCampi(out, QStringLiteral("TASTI"));
+            giri.push_back(g);
+        }
+    auto valori = [&](const QString& build, const QString& campo, bool tasti = false) {
+        std::vector<double> v;
+        for (const Giro& g : giri)
+            if (g.build == build)
+                v.push_back((tasti ? g.t : g.c).value(campo, NAN));
+        return v;
+    };
+    QString testo;
+    QTextStream md(&testo);
+    md << "\n## Fall of the longest phrase, before and after\n\n"
+       << "Generated by `scripts/bench.sh --confronto` on "
+       << QDateTime::currentDateTime().toString(Qt::ISODate) << ": " << coppie
+       << " runs of each build, " << secondi
+       << " s of fall each, alternated (before, after, before, ...). CPU is % of one core from "
+          "the scheduler's counters (`/proc/<pid>/task/*/schedstat`, nanoseconds) of the driver "
+          "and of Xvfb. The letters move for about "
+       << SecondiMoto << " s, then rest on the floor while frames go on at the same rate.\n\n"
+       << "| What | Before | After | Change |\n|---|---|---|---|\n";
+    auto riga = [&](const char* cosa, const QString& campo, int decimali, bool tasti = false) {
+        const auto a = valori(QStringLiteral("before"), campo, tasti);
+        const auto b = valori(QStringLiteral("after"), campo, tasti);
+        const double ma = percentile(a, 0.5), mb = percentile(b, 0.5);
+        md << "| " << cosa << " | " << riassunto(a, decimali) << " | " << riassunto(b, decimali)
+           << " | " << (ma > 0 ? fmt((mb - ma) / ma * 100, 0) + QStringLiteral(" %") : QString())
+           << " |\n";
+    };
+    riga("Program CPU, whole fall", QStringLiteral("cpu"), 2);
+    riga("Xvfb CPU, whole fall", QStringLiteral("xvfb"), 2);
+    riga("Program CPU, letters moving", QStringLiteral("cpuMoto"), 2);
+    riga("Xvfb CPU, letters moving", QStringLiteral("xvfbMoto"), 2);
+    riga("Program CPU, letters resting", QStringLiteral("cpuRiposo"), 2);
+    riga("Xvfb CPU, letters resting", QStringLiteral("xvfbRiposo"), 2);
+    riga("Animation frames a second", QStringLiteral("fps"), 1);
+    riga("Frame interval p50, ms", QStringLiteral("p50"), 2);
+    riga("Frame interval p99, ms", QStringLiteral("p99"), 2);
+    riga("Frame interval max, ms", QStringLiteral("max"), 2);
+    riga("Key to screen p50, ms", QStringLiteral("p50"), 2, true);
+    riga("Key to screen p99, ms", QStringLiteral("p99"), 2, true);
+    riga("Key to screen max, ms", QStringLiteral("max"), 2, true);
+    md << "\nEach run, in order (load average when it started):\n\n"
+       << "| Run | Build | Load 1/5/15 min | Program % | Xvfb % | Moving: program / Xvfb % "
+          "| fps | p99 ms |\n|---|---|---|---|---|---|---|---|\n";
+    for (size_t i = 0; i < giri.size(); ++i) {
+        const Giro& g = giri[i];
+        md << "| " << i + 1 << " | " << g.build << " | " << g.carico << " | "
+           << fmt(g.c.value(QStringLiteral("cpu"), NAN), 2) << " | "
+           << fmt(g.c.value(QStringLiteral("xvfb"), NAN), 2) << " | "
+           << fmt(g.c.value(QStringLiteral("cpuMoto"), NAN), 2) << " / "
+           << fmt(g.c.value(QStringLiteral("xvfbMoto"), NAN), 2) << " | "
+           << fmt(g.c.value(QStringLiteral("fps"), NAN), 1) << " | "
+           << fmt(g.c.value(QStringLiteral("p99"), NAN), 2) << " |\n";
+    }
+    QFile f(uscita);
+    QString rapporto;
+    if (f.open(QIODevice::ReadOnly))
+        rapporto = QString::fromUtf8(f.readAll());
+    f.close();
+    const qsizetype inizio =
+        rapporto.indexOf(QStringLiteral("\n## Fall of the longest phrase, before and after"));
+    if (inizio >= 0)
+        rapporto.truncate(inizio);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    f.write((rapporto + testo).toUtf8());
+    log << "comparison written to " << uscita << "\n";
     return 0;
 }
 
@@ -703,12 +934,18 @@ int main(int argc, char* argv[])
     if (modo == u"rapporto" && a.size() >= 4)
         return rapporto(QFileInfo(a.at(2)).absoluteFilePath(), a.at(3),
                         a.contains(QStringLiteral("--breve")));
+    if (modo == u"confronto" && a.size() >= 5)
+        return confronto(
+            QFileInfo(a.at(2)).absoluteFilePath(), QFileInfo(a.at(3)).absoluteFilePath(), a.at(4),
+            a.value(5, QStringLiteral("3")).toInt(), a.value(6, QStringLiteral("60")).toDouble());
     if (modo == u"caduta")
         return figlioCaduta(a.value(2).toDouble(), a.value(3).toInt(), a.value(4).toInt());
     if (modo == u"foto")
         return figlioFoto(a.value(2));
     if (modo == u"esercizi")
         return figlioEsercizi(a.value(2).toInt());
-    QTextStream(stderr) << "usage: velmora_banco rapporto <velmora> <report.md> [--breve]\n";
+    QTextStream(stderr) << "usage: velmora_banco rapporto <velmora> <report.md> [--breve]\n"
+                           "       velmora_banco confronto <old velmora_banco> <new velmora_banco> "
+                           "<report.md> [pairs] [seconds]\n";
     return 2;
 }

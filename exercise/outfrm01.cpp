@@ -109,7 +109,7 @@ OUTFrm01::OUTFrm01(Dichiarazioni& d, const Orologio& orologio, FinestraPrincipal
     m_vuota = menuBar()->addAction(QString());
     m_vuota->setObjectName(QStringLiteral("vuota"));
     setCentralWidget(new ClienteGioco(m_outpct, m_sb1, this));
-    m_outpct->setSfondo(QPixmap(QStringLiteral(":/pictures/notte.png")));
+    m_outpct->setSfondo(QStringLiteral("notte"));
     connect(m_outpct, &QuadroLettere::carattere, this, &OUTFrm01::OUTpct_KeyPress);
 
     // The clock ticks from the moment the window exists, shown or hidden.

@@ -1,13 +1,17 @@
 #include "exercise/quadrolettere.h"
 
+#include "exercise/stratox11.h"
+#include "mainwindow/immagini.h"
 #include "state/twips.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <cmath>
 
 namespace velmora {
@@ -15,7 +19,31 @@ namespace velmora {
 namespace {
 constexpr double TwipsUnitaX = 120;
 constexpr double TwipsUnitaY = 240;
-constexpr int Margine = 2; // room for glyphs that overhang their cell
+constexpr int Margine = 1;     // device pixels of antialiasing around a glyph's ink
+const QColor Fondo(Qt::black); // where the picture does not reach
+
+int arrotonda(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+// The device pixels that a logical rectangle touches.
+QRect aDispositivo(const QRect& r, double dpr)
+{
+    return QRect(QPoint(static_cast<int>(std::floor(r.x() * dpr)),
+                        static_cast<int>(std::floor(r.y() * dpr))),
+                 QPoint(static_cast<int>(std::ceil((r.x() + r.width()) * dpr)) - 1,
+                        static_cast<int>(std::ceil((r.y() + r.height()) * dpr)) - 1));
+}
+
+// The logical pixels that hold a device rectangle.
+QRect aLogico(const QRect& r, double dpr)
+{
+    return QRect(QPoint(static_cast<int>(std::floor(r.x() / dpr)),
+                        static_cast<int>(std::floor(r.y() / dpr))),
+                 QPoint(static_cast<int>(std::ceil((r.x() + r.width()) / dpr)) - 1,
+                        static_cast<int>(std::ceil((r.y() + r.height()) / dpr)) - 1));
+}
 } // namespace
 
 QuadroLettere::QuadroLettere(QWidget* parent) : QWidget(parent)
@@ -29,11 +57,15 @@ QuadroLettere::QuadroLettere(QWidget* parent) : QWidget(parent)
     f.setStyleHint(QFont::Monospace);
     f.setBold(true);
     setFont(f);
+    setDimensioneCarattere(f.pointSizeF());
 }
 
-void QuadroLettere::setSfondo(const QPixmap& sfondo)
+QuadroLettere::~QuadroLettere() = default;
+
+void QuadroLettere::setSfondo(const QString& nome)
 {
-    m_sfondo = sfondo;
+    m_nomeSfondo = nome;
+    m_dimensioneFatta = QSize();
     update();
 }
 
@@ -54,10 +86,10 @@ double QuadroLettere::setDimensioneCarattere(double punti)
     f.setBold(true);
     f.setPointSizeF(punti);
     setFont(f);
+    m_maschere.clear();
     m_glifi.clear();
-    const QFontMetrics fm(font());
-    m_ascesa = fm.ascent();
-    m_dimensioneGlifo = QSize(fm.maxWidth() + 2 * Margine, fm.height() + 2 * Margine);
+    m_inchiostro.clear();
+    m_dpr = 0; // glyph sizes follow
     return dimensioneCarattere();
 }
 
@@ -75,23 +107,90 @@ QPointF QuadroLettere::aPixel(double x, double y) const
             BordoPixel + twipsAPixel(y * TwipsUnitaY, m_dpi.height())};
 }
 
+void QuadroLettere::preparaSchermo()
+{
+    const double dpr = devicePixelRatioF();
+    if (dpr == m_dpr && size() == m_dimensioneFatta)
+        return;
+    const bool nuovaScala = dpr != m_dpr;
+    m_dpr = dpr;
+    m_dimensioneFatta = size();
+    // Everything in whole device pixels, so a letter's old place is cleared exactly.
+    m_bordo = arrotonda(BordoPixel * dpr);
+    m_ascesa = QFontMetricsF(font()).ascent();
+    if (nuovaScala) {
+        m_maschere.clear();
+        m_glifi.clear();
+        m_inchiostro.clear();
+    }
+
+    const QRect interno = internoDispositivo();
+    m_fondo = QImage(interno.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_fondo.fill(Fondo);
+    if (!m_nomeSfondo.isEmpty()) {
+        // The picture keeps its place in the window units, as the box does.
+        const double unita = logicalDpiX() / 96.0;
+        const QPixmap quadro =
+            immagine(m_nomeSfondo, QSizeF(dimensioneNaturale(m_nomeSfondo)) * unita, dpr);
+        QPainter p(&m_fondo);
+        p.drawImage(QPoint(0, 0), quadro.toImage());
+    }
+    if (m_strato)
+        m_strato->setFondo(QImage()); // shared again with the next frame
+}
+
+QRect QuadroLettere::internoDispositivo() const
+{
+    const double dpr = m_dpr > 0 ? m_dpr : devicePixelRatioF();
+    const int bordo = arrotonda(BordoPixel * dpr);
+    return QRect(bordo, bordo, arrotonda(width() * dpr) - 2 * bordo,
+                 arrotonda(height() * dpr) - 2 * bordo);
+}
+
+QRect QuadroLettere::inchiostro(QChar c) const
+{
+    auto it = m_inchiostro.constFind(c.unicode());
+    if (it != m_inchiostro.constEnd())
+        return *it;
+    // Only the letter's own ink and its antialiased edge: a frame moves no more pixels than that.
+    QRect r;
+    if (!c.isSpace()) {
+        const QRectF b = QFontMetricsF(font()).boundingRect(c).translated(0, m_ascesa);
+        r = QRect(QPoint(static_cast<int>(std::floor(b.left() * m_dpr)) - Margine,
+                         static_cast<int>(std::floor(b.top() * m_dpr)) - Margine),
+                  QPoint(static_cast<int>(std::ceil(b.right() * m_dpr)) + Margine - 1,
+                         static_cast<int>(std::ceil(b.bottom() * m_dpr)) + Margine - 1));
+    }
+    return *m_inchiostro.insert(c.unicode(), r);
+}
+
 QRect QuadroLettere::rettangolo(const LetteraDisegnata& l) const
 {
     const QPointF p = aPixel(l.x, l.y);
-    return QRect(QPoint(static_cast<int>(std::lround(p.x())) - Margine,
-                        static_cast<int>(std::lround(p.y())) - Margine),
-                 m_dimensioneGlifo);
+    return inchiostro(l.carattere)
+        .translated(arrotonda(p.x() * m_dpr) - m_bordo, arrotonda(p.y() * m_dpr) - m_bordo);
+}
+
+QRect QuadroLettere::rettangoloDispositivo(int i) const
+{
+    return rettangolo(m_lettere.at(static_cast<size_t>(i - 1))).translated(m_bordo, m_bordo);
 }
 
 QRect QuadroLettere::rettangoloLettera(int i) const
 {
-    return rettangolo(m_lettere.at(static_cast<size_t>(i - 1)));
+    return aLogico(rettangoloDispositivo(i), m_dpr);
+}
+
+bool QuadroLettere::nascosto() const
+{
+    return m_strato && m_strato->nascosta();
 }
 
 void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
 {
-    // Only what moved or changed colour is repainted.
-    QRect sporca;
+    preparaSchermo();
+    // Only what moved or changed colour is drawn again.
+    std::vector<QRect> sporchi;
     const size_t n = std::max(lettere.size(), m_lettere.size());
     for (size_t i = 0; i < n; ++i) {
         const bool prima = i < m_lettere.size();
@@ -101,20 +200,22 @@ void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
             const LetteraDisegnata& b = lettere[i];
             const QRect ra = rettangolo(a);
             const QRect rb = rettangolo(b);
-            if (ra != rb || a.colore != b.colore || a.carattere != b.carattere)
-                sporca |= ra | rb;
+            if (ra == rb && a.colore == b.colore && a.carattere == b.carattere)
+                continue;
+            if (ra.intersects(rb)) {
+                sporchi.push_back(ra | rb);
+            } else {
+                sporchi.push_back(ra);
+                sporchi.push_back(rb);
+            }
         } else if (prima) {
-            sporca |= rettangolo(m_lettere[i]);
+            sporchi.push_back(rettangolo(m_lettere[i]));
         } else {
-            sporca |= rettangolo(lettere[i]);
+            sporchi.push_back(rettangolo(lettere[i]));
         }
     }
     m_lettere = std::move(lettere);
-    // Painted now, on the frame's own beat, rather than on a later repaint cycle of the window.
-    // One rectangle: the X server gets one image a frame instead of one a letter, which costs far
-    // less than the few extra pixels.
-    if (!sporca.isEmpty() && isVisible())
-        repaint(sporca);
+    mostra(sporchi);
 }
 
 void QuadroLettere::ricolora(int i, QRgb colore)
@@ -125,59 +226,151 @@ void QuadroLettere::ricolora(int i, QRgb colore)
     if (l.colore == colore)
         return;
     l.colore = colore;
-    if (isVisible())
-        repaint(rettangolo(l));
+    preparaSchermo();
+    mostra({rettangolo(l)});
 }
 
-const QPixmap& QuadroLettere::glifo(QChar c, QRgb colore)
+bool QuadroLettere::preparaStrato()
+{
+    if (m_strato && !m_strato->valePer(window()))
+        m_strato.reset();
+    if (!m_strato && !m_stratoImpossibile) {
+        m_strato = StratoX11::crea(window());
+        m_stratoImpossibile = !m_strato;
+        if (m_strato) {
+            m_strato->setQuandoRiappare([this] { update(); });
+            if (QWindow* w = window()->windowHandle())
+                w->installEventFilter(this);
+        }
+    }
+    return m_strato != nullptr;
+}
+
+void QuadroLettere::mostra(std::vector<QRect> sporchi)
+{
+    std::erase_if(sporchi, [](const QRect& r) { return r.isEmpty(); });
+    if (sporchi.empty() || !isVisible())
+        return;
+    const QWindow* w = window()->windowHandle();
+    if (!w || !w->isExposed())
+        return;
+    if (preparaStrato()) {
+        if (m_strato->nascosta())
+            return; // covered: the frame after it shows again is painted whole
+        if (m_strato->haFondo() || m_strato->setFondo(m_fondo)) {
+            for (const LetteraDisegnata& l : m_lettere)
+                glifo(l.carattere, l.colore); // all made first: the cache moves as it grows
+            std::vector<GlifoPosato> posati;
+            posati.reserve(m_lettere.size());
+            for (const LetteraDisegnata& l : m_lettere)
+                if (!l.carattere.isSpace())
+                    posati.push_back({rettangolo(l).topLeft(), &glifo(l.carattere, l.colore)});
+            // Asked every frame: the menu bar may have moved the box since the last one.
+            const QPoint qui = mapTo(window(), QPoint(0, 0));
+            m_strato->disegna(
+                sporchi, posati,
+                QPoint(arrotonda(qui.x() * m_dpr) + m_bordo, arrotonda(qui.y() * m_dpr) + m_bordo));
+            m_bufferVecchio = true;
+            ++m_disegni;
+            return;
+        }
+        m_strato.reset(); // no shared memory with this server: the window's own way
+        m_stratoImpossibile = true;
+    }
+    // Painted now, on the frame's own beat, rather than on a later repaint cycle of the window.
+    QRegion regione;
+    for (const QRect& r : sporchi)
+        regione += aLogico(r.translated(m_bordo, m_bordo), m_dpr).adjusted(-1, -1, 1, 1);
+    repaint(regione);
+}
+
+bool QuadroLettere::eventFilter(QObject* o, QEvent* e)
+{
+    // The window system shows the back buffer again: bring it up to date first.
+    if (e->type() == QEvent::Expose && m_bufferVecchio && o == window()->windowHandle())
+        update();
+    return QWidget::eventFilter(o, e);
+}
+
+const QImage& QuadroLettere::maschera(QChar c)
+{
+    auto it = m_maschere.find(c.unicode());
+    if (it != m_maschere.end())
+        return *it;
+    const QRect r = inchiostro(c);
+    QImage img(r.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(m_dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setFont(font());
+    p.setPen(Qt::white);
+    // The letter's position falls on the device pixel -r.topLeft() of the image.
+    p.drawText(QPointF(-r.x() / m_dpr, -r.y() / m_dpr + m_ascesa), QString(c));
+    p.end();
+    QImage a8 = img.convertToFormat(QImage::Format_Alpha8);
+    a8.setDevicePixelRatio(1);
+    return *m_maschere.insert(c.unicode(), a8);
+}
+
+const QImage& QuadroLettere::glifo(QChar c, QRgb colore)
 {
     const quint64 chiave = (quint64(c.unicode()) << 32) | colore;
     auto it = m_glifi.find(chiave);
     if (it != m_glifi.end())
         return *it;
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pm(m_dimensioneGlifo * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setFont(font());
-    p.setPen(QColor::fromRgb(colore));
-    p.drawText(QPointF(Margine, Margine + m_ascesa), QString(c));
-    p.end();
-    return *m_glifi.insert(chiave, pm);
+    // The same coverage the server composites, in the letter's colour.
+    const QImage& a = maschera(c);
+    QImage img(a.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* sorgente = a.constScanLine(y);
+        auto* riga = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            riga[x] = qPremultiply(qRgba(qRed(colore), qGreen(colore), qBlue(colore), sorgente[x]));
+    }
+    return *m_glifi.insert(chiave, img);
 }
 
 void QuadroLettere::paintEvent(QPaintEvent* e)
 {
+    preparaSchermo();
+    m_bufferVecchio = false;
+    ++m_disegni;
     QPainter p(this);
-    const QRect interno = rect().adjusted(BordoPixel, BordoPixel, -BordoPixel, -BordoPixel);
-    p.setClipRegion(e->region() & interno);
-    p.fillRect(interno, Qt::black);
-    p.drawPixmap(interno.topLeft(), m_sfondo);
+    // Device pixels from here on: the same ones the server layer draws.
+    p.scale(1 / m_dpr, 1 / m_dpr);
+    const QRect interno = internoDispositivo();
+    QRegion regione;
+    for (const QRect& r : e->region())
+        regione += aDispositivo(r, m_dpr);
+    const QRegion dentro = regione & interno;
+    p.setClipRegion(dentro);
+    for (const QRect& r : dentro)
+        p.drawImage(r.topLeft(), m_fondo, r.translated(-interno.topLeft()));
     for (const LetteraDisegnata& l : m_lettere) {
         if (l.carattere.isSpace())
             continue;
-        const QRect r = rettangolo(l);
-        if (e->region().intersects(r))
-            p.drawPixmap(r.topLeft(), glifo(l.carattere, l.colore));
+        const QRect r = rettangolo(l).translated(interno.topLeft());
+        if (dentro.intersects(r))
+            p.drawImage(r.topLeft(), glifo(l.carattere, l.colore));
     }
     p.setClipping(false);
-    if (!interno.contains(e->region().boundingRect())) {
-        // Sunken frame: dark at top left, light at bottom right.
-        const QRect r = rect().adjusted(0, 0, -1, -1);
-        p.setPen(QColor(128, 128, 128));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(QColor(255, 255, 255));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-        p.setPen(QColor(64, 64, 64));
-        p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
-        p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
-        p.setPen(QColor(212, 208, 200));
-        p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
-        p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
-    }
+    if (dentro == regione)
+        return;
+    // Sunken frame: dark at top left, light at bottom right; two lines of whole device pixels.
+    const int esterno = std::max(1, m_bordo / 2);
+    const int interna = std::max(1, m_bordo - esterno);
+    const QRect r(QPoint(0, 0), QSize(arrotonda(width() * m_dpr), arrotonda(height() * m_dpr)));
+    auto cornice = [&](const QRect& q, int spessore, QColor alto, QColor basso) {
+        p.fillRect(QRect(q.left(), q.top(), q.width(), spessore), alto);
+        p.fillRect(QRect(q.left(), q.top(), spessore, q.height()), alto);
+        p.fillRect(QRect(q.left(), q.bottom() - spessore + 1, q.width(), spessore), basso);
+        p.fillRect(
+            QRect(q.right() - spessore + 1, q.top() + spessore, spessore, q.height() - spessore),
+            basso);
+    };
+    cornice(r, esterno, QColor(128, 128, 128), QColor(255, 255, 255));
+    cornice(r.adjusted(esterno, esterno, -esterno, -esterno), interna, QColor(64, 64, 64),
+            QColor(212, 208, 200));
 }
 
 bool QuadroLettere::event(QEvent* e)

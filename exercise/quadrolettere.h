@@ -3,8 +3,9 @@
 // twips a unit, letters drawn in their colours, keys read as characters.
 
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -17,6 +18,8 @@ struct LetteraDisegnata
     double y = 0;
 };
 
+class StratoX11;
+
 class QuadroLettere : public QWidget
 {
     Q_OBJECT
@@ -24,8 +27,10 @@ class QuadroLettere : public QWidget
     static constexpr int BordoPixel = 2; // sunken frame of the box
 
     explicit QuadroLettere(QWidget* parent = nullptr);
+    ~QuadroLettere() override;
 
-    void setSfondo(const QPixmap& sfondo);
+    // The background picture, by name (see immagini.h); it follows the window units, as the box.
+    void setSfondo(const QString& nome);
     // Inner size in character units.
     double scaleWidth() const;
     double scaleHeight() const;
@@ -39,8 +44,16 @@ class QuadroLettere : public QWidget
     // Recolours letter i (1-based) where it was last drawn.
     void ricolora(int i, QRgb colore);
     const std::vector<LetteraDisegnata>& lettere() const { return m_lettere; }
-    // Where letter i (1-based) is painted, in pixels.
+    // Where letter i (1-based) is painted: device pixels of the box, and the logical pixels
+    // that hold them.
+    QRect rettangoloDispositivo(int i) const;
     QRect rettangoloLettera(int i) const;
+    // The inner area, inside the frame, in device pixels of the box.
+    QRect internoDispositivo() const;
+    // The window system says the window is fully covered or unmapped: nothing is painted.
+    bool nascosto() const;
+    // Frames put on the screen so far.
+    int disegni() const { return m_disegni; }
 
   signals:
     void carattere(QChar c);
@@ -52,17 +65,35 @@ class QuadroLettere : public QWidget
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // Letter rectangle in device pixels of the inner area.
     QRect rettangolo(const LetteraDisegnata& l) const;
-    const QPixmap& glifo(QChar c, QRgb colore);
+    void preparaSchermo();
+    bool preparaStrato();
+    // Puts the rectangles (device pixels of the inner area) on the screen.
+    void mostra(std::vector<QRect> sporchi);
+    // Where a character's ink lies, device pixels from the letter's position; empty for a space.
+    QRect inchiostro(QChar c) const;
+    const QImage& maschera(QChar c);
+    const QImage& glifo(QChar c, QRgb colore);
 
-    QPixmap m_sfondo;
+    QString m_nomeSfondo;
+    QImage m_fondo; // the inner area without letters, device pixels
     std::vector<LetteraDisegnata> m_lettere;
-    QHash<quint64, QPixmap> m_glifi;
-    QSize m_dimensioneGlifo;
+    QHash<char16_t, QImage> m_maschere;
+    QHash<quint64, QImage> m_glifi;
+    double m_dpr = 0;
+    QSize m_dimensioneFatta;  // the size m_fondo was made for
+    int m_bordo = BordoPixel; // device pixels
+    mutable QHash<char16_t, QRect> m_inchiostro;
     mutable QSizeF m_dpi; // logical dots per inch, cached
-    int m_ascesa = 0;
+    double m_ascesa = 0;
+    std::unique_ptr<StratoX11> m_strato;
+    bool m_stratoImpossibile = false;
+    bool m_bufferVecchio = false; // the window's back buffer misses frames drawn on the server
+    int m_disegni = 0;
 };
 
 } // namespace velmora

@@ -1,19 +1,46 @@
 #!/usr/bin/env bash
 # Builds in release mode and measures the real program on a private virtual display; writes
 # bench/REPORT.md (or the file given). --breve makes a short run that only checks it still works.
+# --confronto REF then measures the fall of REF's code and of this tree alternately and adds the
+# comparison to the report (REF is built in build-confronto with this tree's benchmark driver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
-cmake --build build-bench --target velmora velmora_banco
-source scripts/ambiente-test.sh
 rapporto="$PWD/bench/REPORT.md"
 breve=()
-for a in "$@"; do
-  case "$a" in
+riferimento=""
+coppie=3
+while [ $# -gt 0 ]; do
+  case "$1" in
     --breve) breve=(--breve) ;;
-    *) rapporto="$a" ;;
+    --confronto) riferimento="$2"; shift ;;
+    --coppie) coppie="$2"; shift ;;
+    *) rapporto="$1" ;;
   esac
+  shift
 done
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
+cmake --build build-bench --target velmora velmora_banco
+if [ -n "$riferimento" ]; then
+  sorgente="$PWD/build-confronto/sorgente"
+  rm -rf "$sorgente"
+  mkdir -p "$sorgente"
+  git archive "$riferimento" | tar -x -C "$sorgente"
+  # The same measuring code for both builds.
+  rm -rf "$sorgente/bench"
+  cp -r bench "$sorgente/bench"
+  cmake -S "$sorgente" -B build-confronto/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
+  cmake --build build-confronto/build --target velmora_banco
+fi
+source scripts/ambiente-test.sh
+uptime
 build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
+if [ -n "$riferimento" ]; then
+  secondi=60
+  [ ${#breve[@]} -gt 0 ] && secondi=12 && coppie=1
+  build-bench/bench/velmora_banco confronto build-confronto/build/bench/velmora_banco \
+    build-bench/bench/velmora_banco "$rapporto" "$coppie" "$secondi"
+fi
+uptime
 cat "$rapporto"

@@ -21,6 +21,14 @@ constexpr int Frequenza = 44100;
 
 // ---------- pictures ----------
 
+// Every picture is drawn in its natural pixels; at a larger scale the same drawing fills a larger
+// image, so a scaled screen never needs to enlarge one.
+QImage tela(int w, int h, double scala, QImage::Format formato)
+{
+    return QImage(static_cast<int>(std::lround(w * scala)),
+                  static_cast<int>(std::lround(h * scala)), formato);
+}
+
 void nuvola(QPainter& p, QPointF centro, double scala, QColor colore)
 {
     QRadialGradient g(centro, 90 * scala);
@@ -142,10 +150,11 @@ void lampione(QPainter& p, QPointF base)
     p.drawEllipse(base + QPointF(16, -121), 6, 4);
 }
 
-QImage citta()
+QImage citta(double scala)
 {
-    QImage img(700, 457, QImage::Format_RGB32);
+    QImage img = tela(700, 457, scala, QImage::Format_RGB32);
     QPainter p(&img);
+    p.scale(scala, scala);
     p.setRenderHint(QPainter::Antialiasing);
     QRandomGenerator rnd(20051);
     QLinearGradient cielo(0, 0, 0, 360);
@@ -209,11 +218,12 @@ QImage citta()
     return img;
 }
 
-QImage faccia()
+QImage faccia(double scala)
 {
-    QImage img(54, 22, QImage::Format_ARGB32);
+    QImage img = tela(54, 22, scala, QImage::Format_ARGB32);
     img.fill(QColor(192, 192, 192));
     QPainter p(&img);
+    p.scale(scala, scala);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont f(QStringLiteral("Liberation Sans"));
@@ -231,7 +241,7 @@ QImage faccia()
 
 QImage altoparlante(bool stop)
 {
-    QImage img(376, 322, QImage::Format_ARGB32);
+    QImage img = tela(376, 322, 1, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -270,11 +280,12 @@ QImage altoparlante(bool stop)
     return img;
 }
 
-QImage icona()
+QImage icona(double scala)
 {
-    QImage img(48, 48, QImage::Format_ARGB32);
+    QImage img = tela(48, 48, scala, QImage::Format_ARGB32);
     img.fill(Qt::black);
     QPainter p(&img);
+    p.scale(scala, scala);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 215, 0));
@@ -598,11 +609,22 @@ int main(int argc, char* argv[])
         qFatal("usage: genera_risorse <pictures folder> <sounds folder>");
     const QDir immagini(QString::fromLocal8Bit(argv[1]));
     const QDir suoni(QString::fromLocal8Bit(argv[2]));
-    salva(citta(), immagini.filePath(QStringLiteral("notte.png")));
-    salva(faccia(), immagini.filePath(QStringLiteral("start.png")));
-    salva(altoparlante(true), immagini.filePath(QStringLiteral("suono_no.png")));
-    salva(altoparlante(false), immagini.filePath(QStringLiteral("suono_si.png")));
-    salva(icona(), immagini.filePath(QStringLiteral("icona.png")));
+    // The scales a picture may need: the screens' scale factors up to 2, and for the icon the
+    // larger box where the main window shows it.
+    auto nome = [&](const char* base, double scala) {
+        const QString b = QString::fromLatin1(base);
+        return immagini.filePath(scala == 1
+                                     ? b + QStringLiteral(".png")
+                                     : b + u'@' + QString::number(scala) + QStringLiteral("x.png"));
+    };
+    for (double s : {1.0, 1.5, 2.0}) {
+        salva(citta(s), nome("notte", s));
+        salva(faccia(s), nome("start", s));
+    }
+    for (double s : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0})
+        salva(icona(s), nome("icona", s));
+    salva(altoparlante(true), nome("suono_no", 1));
+    salva(altoparlante(false), nome("suono_si", 1));
     scriviWav(suoni.filePath(QStringLiteral("CLICK.WAV")), click());
     scriviWav(suoni.filePath(QStringLiteral("Ping.wav")), ping());
     scriviWav(suoni.filePath(QStringLiteral("applauso.wav")), applauso());
