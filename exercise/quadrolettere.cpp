@@ -132,8 +132,10 @@ void QuadroLettere::preparaSchermo()
         const double unita = logicalDpiX() / 96.0;
         const QPixmap quadro =
             immagine(m_nomeSfondo, QSizeF(dimensioneNaturale(m_nomeSfondo)) * unita, dpr);
+        QImage pixel = quadro.toImage();
+        pixel.setDevicePixelRatio(1); // m_fondo counts device pixels
         QPainter p(&m_fondo);
-        p.drawImage(QPoint(0, 0), quadro.toImage());
+        p.drawImage(QPoint(0, 0), pixel);
     }
     if (m_strato)
         m_strato->setFondo(QImage()); // shared again with the next frame
@@ -179,6 +181,12 @@ QRect QuadroLettere::rettangoloDispositivo(int i) const
 QRect QuadroLettere::rettangoloLettera(int i) const
 {
     return aLogico(rettangoloDispositivo(i), m_dpr);
+}
+
+void QuadroLettere::attendiSchermo()
+{
+    if (m_strato)
+        m_strato->attendi();
 }
 
 bool QuadroLettere::nascosto() const

@@ -52,6 +52,8 @@ class QuadroLettere : public QWidget
     QRect internoDispositivo() const;
     // The window system says the window is fully covered or unmapped: nothing is painted.
     bool nascosto() const;
+    // Returns once the window system shows every frame drawn so far.
+    void attendiSchermo();
     // Frames put on the screen so far.
     int disegni() const { return m_disegni; }
 

@@ -132,6 +132,11 @@ void StratoX11::leggiEventi()
         m_quandoRiappare();
 }
 
+void StratoX11::attendi()
+{
+    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+}
+
 bool StratoX11::nascosta()
 {
     leggiEventi();

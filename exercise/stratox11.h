@@ -50,6 +50,9 @@ class StratoX11
     void disegna(const std::vector<QRect>& rettangoli, const std::vector<GlifoPosato>& lettere,
                  QPoint origine);
 
+    // Returns once the server has carried out every frame sent so far.
+    void attendi();
+
   private:
     StratoX11(xcb_connection_t* c, uint32_t finestra);
     void leggiEventi();

@@ -2,6 +2,7 @@
 
 #include "exercise/barrastato.h"
 #include "mainwindow/etichetta.h"
+#include "mainwindow/immagini.h"
 #include "results/risultati.h"
 #include "sound/mcimidi.h"
 #include "sound/volume.h"
@@ -45,6 +46,14 @@ QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double al
     const float h =
         static_cast<float>(altezzaOUT + FattorePannello * altezzaFrame1 + 2 * MargineOUT);
     return {w, h};
+}
+
+QPoint posizioneIniziale(const QRect& disponibile, QSize finestra)
+{
+    // Centred; a window larger than the screen keeps its top-left corner (menu bar, Start) on it.
+    const QPoint centrata =
+        disponibile.center() - QPoint(finestra.width() / 2, finestra.height() / 2);
+    return {std::max(disponibile.left(), centrata.x()), std::max(disponibile.top(), centrata.y())};
 }
 
 QTransform logicoAPixel(QSizeF logico, QSize client)
@@ -170,13 +179,12 @@ void frmMain::creaControlli()
     // In the order of the definition, later ones on top.
     m_suonoimg[1] = new QLabel(m_frame1);
     m_suonoimg[0] = new QLabel(m_frame1);
-    const QPixmap immagini[2] = {QPixmap(QStringLiteral(":/pictures/suono_no.png")),
-                                 QPixmap(QStringLiteral(":/pictures/suono_si.png"))};
+    const QString immagini[2] = {QStringLiteral("suono_no"), QStringLiteral("suono_si")};
     for (int i = 0; i < 2; ++i) {
         m_suonoimg[i]->setObjectName(QStringLiteral("Suonoimg%1").arg(i));
         m_suonoimg[i]->setGeometry(rect(9780, 0, 585, 525));
         m_suonoimg[i]->setScaledContents(true);
-        m_suonoimg[i]->setPixmap(immagini[i]);
+        m_suonoimg[i]->setPixmap(immagine(immagini[i], m_suonoimg[i]->size(), devicePixelRatioF()));
     }
     m_suonoimg[1]->hide();
 
@@ -194,8 +202,11 @@ void frmMain::creaControlli()
     m_cmdLetItRain = new QPushButton(m_frame1);
     m_cmdLetItRain->setObjectName(QStringLiteral("cmdLetItRain"));
     m_cmdLetItRain->setGeometry(rect(60, 60, 1155, 375));
-    m_cmdLetItRain->setIcon(QIcon(QStringLiteral(":/pictures/start.png")));
-    m_cmdLetItRain->setIconSize(QSize(54, 22));
+    // The pictures follow the window units, as the controls do.
+    const double unita = dx / 96.0;
+    const QSizeF faccia = QSizeF(dimensioneNaturale(QStringLiteral("start"))) * unita;
+    m_cmdLetItRain->setIcon(QIcon(immagine(QStringLiteral("start"), faccia, devicePixelRatioF())));
+    m_cmdLetItRain->setIconSize(faccia.toSize());
     m_cmdLetItRain->setAccessibleName(QStringLiteral("Start"));
     m_cmdLetItRain->setToolTip(QStringLiteral("Start"));
     connect(m_cmdLetItRain, &QPushButton::clicked, this, &frmMain::cmdLetItRain_Click);
@@ -239,14 +250,17 @@ void frmMain::creaControlli()
     m_out->setFocusPolicy(Qt::NoFocus);
     m_out->setAutoFillBackground(true);
     QPalette po = m_out->palette();
-    po.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/pictures/notte.png"))));
+    po.setBrush(QPalette::Window,
+                QBrush(immagine(QStringLiteral("notte"),
+                                QSizeF(dimensioneNaturale(QStringLiteral("notte"))) * unita,
+                                devicePixelRatioF())));
     m_out->setPalette(po);
 
     m_image1 = new QLabel(m_out);
     m_image1->setObjectName(QStringLiteral("Image1_0"));
     m_image1->setGeometry(rect(0, 0, 1680, 1440));
     m_image1->setScaledContents(true);
-    m_image1->setPixmap(QPixmap(QStringLiteral(":/pictures/icona.png")));
+    m_image1->setPixmap(immagine(QStringLiteral("icona"), m_image1->size(), devicePixelRatioF()));
     QFont etichette(QStringLiteral("MS Sans Serif"));
     etichette.setPointSizeF(8.25);
     etichette.setBold(true);
@@ -285,7 +299,7 @@ void frmMain::Form_Load()
                       twipsAPixelIntero(esterno.height(), logicalDpiY()));
     setFixedSize(pixel);
     if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(pixel.width() / 2, pixel.height() / 2));
+        move(posizioneIniziale(s->availableGeometry(), pixel));
     // Lay the client out now, so the game window copies the final rectangle.
     if (layout())
         layout()->activate();

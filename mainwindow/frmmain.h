@@ -39,6 +39,10 @@ inline constexpr const char* NomiVociLivello[] = {
 // Outer size of the main window in twips, from the picture box and the bottom strip.
 QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1);
 
+// Where the main window goes on a screen's available area: centred, but never with its top-left
+// corner off it.
+QPoint posizioneIniziale(const QRect& disponibile, QSize finestra);
+
 // Maps a window area of W x H logical units onto a client area in pixels.
 QTransform logicoAPixel(QSizeF logico, QSize client);
 

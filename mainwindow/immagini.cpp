@@ -59,7 +59,8 @@ QPixmap immagine(const QString& nome, QSizeF logica, double dpr)
     if (sorgente.isNull() || dispositivo.isEmpty())
         return {};
     if (sorgente.size() != dispositivo)
-        sorgente = sorgente.scaled(dispositivo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        sorgente = sorgente.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .scaled(dispositivo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPixmap pm = QPixmap::fromImage(sorgente);
     pm.setDevicePixelRatio(dpr);
     return pm;

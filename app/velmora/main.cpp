@@ -1,4 +1,5 @@
 #include "mainwindow/frmmain.h"
+#include "mainwindow/immagini.h"
 #include "state/dichiarazioni.h"
 #include "state/orologio.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/icona.png")));
+    QApplication::setWindowIcon(velmora::iconaProgramma());
     velmora::installaSostituzioniFont();
 
     velmora::Dichiarazioni stato;
