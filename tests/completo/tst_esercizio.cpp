@@ -47,6 +47,7 @@ class TestEsercizio : public QObject
     void unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta();
     void escNellaPrimaRipetizioneAbbandonaSenzaRegistrare();
     void escNellUltimaRipetizioneChiudeComunque();
+    void iTastiDellaPausaInizialeSonoErrori_data();
     void iTastiDellaPausaInizialeSonoErrori();
     void senzaNomeNonPartenessunEsercizio();
     void senzaLivelloStartAvvisaENonParte();
@@ -145,16 +146,26 @@ void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
                 .endsWith(QStringLiteral("; 4")));
 }
 
+void TestEsercizio::iTastiDellaPausaInizialeSonoErrori_data()
+{
+    QTest::addColumn<bool>("dopoUnEsercizio");
+    QTest::newRow("primo esercizio del programma") << false;
+    QTest::newRow("dopo un esercizio completo") << true;
+}
+
 void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
 {
+    QFETCH(bool, dopoUnEsercizio);
     Programma p;
     scegliLivello(p, 1);
     Alunno alunno(p);
-    rispondiNome(QStringLiteral("Neri Paolo"));
-    p.finestra->cmdLetItRain()->click();
-    QCOMPARE(p.d.NumErrori, 0);
+    if (dopoUnEsercizio) {
+        rispondiNome(QStringLiteral("Neri Paolo"));
+        p.finestra->cmdLetItRain()->click();
+        QCOMPARE(p.d.NumErrori, 0);
+    }
 
-    // The next exercise: during the pause before its first phrase nothing is expected yet.
+    // During the pause before the first phrase nothing is expected yet.
     auto* game = p.finestra->game();
     int nellaPausa = 0;
     QTimer sonda;
