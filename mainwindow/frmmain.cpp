@@ -268,8 +268,12 @@ void frmMain::Form_Load()
 {
     m_volume->ApriMixer([this](const QString& testo) { messaggio(testo); });
     setWindowTitle(TitoloFinestra);
-    if (!m_game)
+    if (!m_game) {
         m_game = std::make_unique<OUTFrm01>(m_d, m_orologio, *this, m_dip.cue);
+        // Queued: the game window has finished hiding (and left its modal state) by then.
+        connect(m_game.get(), &OUTFrm01::nascosta, this, &frmMain::tornaAStart,
+                Qt::QueuedConnection);
+    }
     m_game->setWindowTitle(TitoloFinestra);
     m_game->setCartellaLavoro(m_dip.cartellaLavoro);
     m_livelliCmb->setCurrentIndex(0);
@@ -392,11 +396,13 @@ void frmMain::cmdLetItRain_Click()
     m_startInCorso = true;
     if (m_livelliCmb->currentIndex() < 0) {
         messaggio(MessaggioScegliLivello);
+        tornaAStart();
         m_startInCorso = false;
         return;
     }
     InserisciAlunno();
     if (m_d.NomeAlunno.isEmpty()) {
+        tornaAStart();
         m_startInCorso = false;
         return;
     }
@@ -405,6 +411,7 @@ void frmMain::cmdLetItRain_Click()
     m_mci33->comando(QStringLiteral("Stop"));
     m_game->Sb1()->disponi(larghezzaTwips());
     m_game->mostraModale();
+    tornaAStart();
     m_startInCorso = false;
     const QStringList falliti = m_game->salvataggiFalliti();
     if (!falliti.isEmpty()) {
@@ -423,6 +430,15 @@ void frmMain::avvisoSalvataggio(const QStringList& file)
         QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("avvisoSalvataggio"));
     box.exec();
+    tornaAStart();
+}
+
+void frmMain::tornaAStart()
+{
+    // Without a window manager nobody gives the activation back when a window over this one
+    // hides; the pupil's next key (often a second Esc) must find START.
+    activateWindow();
+    m_cmdLetItRain->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::Mnusuono_Click()
@@ -463,9 +479,10 @@ void frmMain::mnuEsci_Click()
 void frmMain::keyPressEvent(QKeyEvent* e)
 {
     // Esc ends the program only when it reaches the window itself, never from a control, so a
-    // pupil's extra Esc after leaving an exercise does not close it.
-    if (e->key() == Qt::Key_Escape &&
-        (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
+    // pupil's extra Esc after leaving an exercise does not close it. The window's own focus
+    // widget counts, not the application's: while no window is active the latter is empty, yet
+    // the X server can still route a key here.
+    if (e->key() == Qt::Key_Escape && (!focusWidget() || focusWidget() == this)) {
         mnuEsci_Click();
         return;
     }
