@@ -1,6 +1,7 @@
 #include "mainwindow/frmmain.h"
 
 #include "exercise/barrastato.h"
+#include "exercise/quadrolettere.h"
 #include "mainwindow/etichetta.h"
 #include "results/risultati.h"
 #include "sound/mcimidi.h"
@@ -61,6 +62,30 @@ void installaSostituzioniFont()
     for (const char* nome : {"MS Sans Serif", "ms sans serif"})
         QFont::insertSubstitution(QString::fromLatin1(nome), QStringLiteral("Liberation Sans"));
 }
+
+// A picture box that shows its picture once, at natural size from the top-left corner, and its
+// own background wherever the picture does not reach.
+class QuadroImmagine : public QWidget
+{
+  public:
+    QuadroImmagine(const QPixmap& immagine, QWidget* parent) : QWidget(parent), m_immagine(immagine)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor::fromRgb(SfondoQuadro));
+        setPalette(p);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_immagine);
+    }
+
+  private:
+    QPixmap m_immagine;
+};
 
 // Client area of the main window: lays the picture box and the bottom strip out in window units
 // and keeps the raised border around the picture box on every repaint.
@@ -231,16 +256,12 @@ void frmMain::creaControlli()
     QWidget::setTabOrder(m_livelliCmb, m_alunnoTxt);
     QWidget::setTabOrder(m_alunnoTxt, m_knob2);
 
-    m_out = new QWidget(cliente);
+    m_out = new QuadroImmagine(QPixmap(QStringLiteral(":/pictures/notte.png")), cliente);
     m_out->setObjectName(QStringLiteral("OUT"));
     m_out->setGeometry(rect(180, 180, LarghezzaOUT, AltezzaOUT));
     // Takes no mouse or keyboard input, yet its pictures and labels keep their colours.
     m_out->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_out->setFocusPolicy(Qt::NoFocus);
-    m_out->setAutoFillBackground(true);
-    QPalette po = m_out->palette();
-    po.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/pictures/notte.png"))));
-    m_out->setPalette(po);
 
     m_image1 = new QLabel(m_out);
     m_image1->setObjectName(QStringLiteral("Image1_0"));

@@ -60,6 +60,8 @@ class TestFinestre : public QObject
     void lAvvioDisponeLeFinestre();
     void ilBordoRialzatoSiVedeAttornoAlQuadro();
     void ilBordoIncassatoInverteIColoriERipristinaLaPenna();
+    void laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra_data();
+    void laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra();
     void ilNomeDellAlunno_data();
     void ilNomeDellAlunno();
     void ilMenuDelLivelloSelezionaSenzaComandoDiModifica();
@@ -181,6 +183,47 @@ void TestFinestre::ilBordoIncassatoInverteIColoriERipristinaLaPenna()
     // Halves round to the even neighbour.
     QCOMPARE(calcolaBordo3D(QRectF(8.5, 9.5, 10, 10), true).x1, 0);
     QCOMPARE(calcolaBordo3D(QRectF(8.5, 9.5, 10, 10), true).y1, 2);
+}
+
+void TestFinestre::laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra_data()
+{
+    QTest::addColumn<bool>("gioco");
+    QTest::newRow("OUT") << false;
+    QTest::newRow("OUTpct") << true;
+}
+
+void TestFinestre::laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra()
+{
+    QFETCH(bool, gioco);
+    Programma p;
+    QWidget* quadro =
+        gioco ? static_cast<QWidget*>(p.finestra->game()->OUTpct()) : p.finestra->OUT();
+    const int bordo = gioco ? QuadroLettere::BordoPixel : 0;
+    const QImage notte =
+        QImage(QStringLiteral(":/pictures/notte.png")).convertToFormat(QImage::Format_RGB32);
+    QImage img(quadro->size(), QImage::Format_RGB32);
+    img.fill(qRgb(1, 2, 3));
+    quadro->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // Inside the frame: the picture where it reaches, the box's background elsewhere, no repeat.
+    const QRect interno = quadro->rect().adjusted(bordo, bordo, -bordo, -bordo);
+    const QRect immagine(interno.topLeft(), notte.size());
+    int diversi = 0;
+    QPoint primo(-1, -1);
+    for (int y = interno.top(); y <= interno.bottom(); ++y)
+        for (int x = interno.left(); x <= interno.right(); ++x) {
+            const QPoint pt(x, y);
+            const QRgb atteso =
+                immagine.contains(pt) ? notte.pixel(pt - immagine.topLeft()) : SfondoQuadro;
+            if (img.pixel(pt) != atteso && diversi++ == 0)
+                primo = pt;
+        }
+    QVERIFY2(diversi == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                          .arg(diversi)
+                                          .arg(primo.x())
+                                          .arg(primo.y())));
+    // Every pixel of the box is painted, its frame included.
+    for (const QPoint angolo : {QPoint(0, 0), QPoint(img.width() - 1, img.height() - 1)})
+        QVERIFY(img.pixel(angolo) != qRgb(1, 2, 3));
 }
 
 void TestFinestre::ilNomeDellAlunno_data()
