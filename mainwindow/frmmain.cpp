@@ -37,6 +37,7 @@ constexpr double LarghezzaFrame1 = 10515;
 constexpr double AltezzaFrame1 = 495;
 constexpr double LeftFrame1 = 180;
 constexpr double ScostamentoOmbra = 20; // twips between the two copies of the instructions
+constexpr double LatoIcona = 720;       // twips
 const QString CreditoAutore = QStringLiteral("a cura di Velmora Software");
 } // namespace
 
@@ -265,7 +266,9 @@ void frmMain::creaControlli()
 
     m_image1 = new QLabel(m_out);
     m_image1->setObjectName(QStringLiteral("Image1_0"));
-    m_image1->setGeometry(rect(0, 0, 1680, 1440));
+    // The icon at its natural 48 x 48 pixels: stretched to 1680 x 1440 twips it would lie under
+    // the second line of the centred title.
+    m_image1->setGeometry(rect(0, 0, LatoIcona, LatoIcona));
     m_image1->setScaledContents(true);
     m_image1->setPixmap(QPixmap(QStringLiteral(":/pictures/icona.png")));
     QFont etichette(QStringLiteral("MS Sans Serif"));
