@@ -168,6 +168,7 @@ void OUTFrm01::eseguiEsercizio()
     m_lettori.applausi->comando(QStringLiteral("Open"));
     m_lettori.click->comando(QStringLiteral("Open"));
     m_lettori.ping->comando(QStringLiteral("Open"));
+    m_salvataggio = {};
     m_d.Abbandono = false;
     m_d.NumErrori = 0;
     m_d.NumFrase = 0;
@@ -374,7 +375,7 @@ void OUTFrm01::CHIUSURA(int giusta)
         return;
     const auto battuteMinuto = BattuteMinuto(m_d.NumBattute, m_d.Secondi);
     m_d.NomeEsercizio = NomeEsercizio(m_d.Livello);
-    m_salvataggiFalliti = ScriviRisultati(
+    m_salvataggio = ScriviRisultati(
         Record{m_d.NomeAlunno, m_d.NomeEsercizio, battuteMinuto, m_d.NumErrori, m_d.NumFrase},
         m_cartellaLavoro);
     m_principale.mostraRisultato(TestoRisultato(m_d.NomeAlunno, m_d.NomeEsercizio, m_d.Livello,

@@ -301,9 +301,10 @@ void frmMain::Form_Load()
     m_game->setWindowTitle(TitoloFinestra);
     m_game->setCartellaLavoro(m_dip.cartellaLavoro);
     m_livelliCmb->setCurrentIndex(0);
-    if (!creaFilePercorso(m_dip.cartellaLavoro))
+    const LuoghiPercorso luoghi = LuoghiPercorso::dalSistema(m_dip.cartellaLavoro);
+    if (assicuraFilePercorso(luoghi).isEmpty())
         qWarning("velmora: impossibile creare %s in %s", qPrintable(FilePercorso),
-                 qPrintable(m_dip.cartellaLavoro));
+                 qPrintable(luoghi.configUtente));
     setWindowState(Qt::WindowNoState);
     m_game->setWindowState(Qt::WindowNoState);
 
@@ -437,21 +438,29 @@ void frmMain::cmdLetItRain_Click()
     m_game->mostraModale();
     tornaAStart();
     m_startInCorso = false;
-    const QStringList falliti = m_game->salvataggiFalliti();
-    if (!falliti.isEmpty()) {
-        // Shown over the result, once the pupil can see it.
-        QTimer::singleShot(0, this, [this, falliti] { avvisoSalvataggio(falliti); });
-    }
+    segnalaSalvataggio(m_game->salvataggio());
 }
 
-void frmMain::avvisoSalvataggio(const QStringList& file)
+void frmMain::segnalaSalvataggio(const EsitoSalvataggio& esito)
 {
-    QMessageBox box(
-        QMessageBox::Warning, TitoloApplicazione,
-        QStringLiteral("Non è stato possibile salvare i risultati in:\n") +
-            file.join(QLatin1Char('\n')) +
-            QStringLiteral("\n\nAvvisa l'insegnante: questo esercizio non è stato registrato."),
-        QMessageBox::Ok, this);
+    QStringList avvisi;
+    // A Windows path in percorso.txt is told once a run, not after every pupil.
+    const QString& riga = esito.cartella.rigaWindows;
+    if (!riga.isEmpty() && !m_righeWindowsSegnalate.contains(riga)) {
+        m_righeWindowsSegnalate << riga;
+        avvisi << esito.cartella.avviso();
+    }
+    if (!esito.falliti.isEmpty())
+        avvisi << messaggioSalvataggio(esito);
+    // Shown over the result, once the pupil can see it.
+    if (!avvisi.isEmpty())
+        QTimer::singleShot(0, this, [this, avvisi] { avvisoSalvataggio(avvisi); });
+}
+
+void frmMain::avvisoSalvataggio(const QStringList& avvisi)
+{
+    QMessageBox box(QMessageBox::Warning, TitoloApplicazione, avvisi.join(QStringLiteral("\n\n")),
+                    QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("avvisoSalvataggio"));
     box.exec();
     tornaAStart();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -161,13 +162,18 @@ class TestFinestre : public QObject
     void laBarraSiAllargaSullaFinestraPrincipale();
     void ilQuadroLeggeCaratteriAnchePerTastiMorti();
     void chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque();
+    void unPercorsoDiWindowsVieneDettoUnaVoltaPerSessione();
     void esciChiudeIlProgramma();
 };
 
 void TestFinestre::lAvvioCreaIlFilePercorsoSeManca()
 {
+    // Made in the user's configuration folder, not where the program happened to start.
+    QTemporaryDir configurazione;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configurazione.path()));
     Programma p(true, false);
-    QCOMPARE(leggi(p.cartella.filePath(QStringLiteral("percorso.txt"))),
+    QVERIFY(!QFileInfo::exists(p.cartella.filePath(QStringLiteral("percorso.txt"))));
+    QCOMPARE(leggi(configurazione.filePath(QStringLiteral("velmora/percorso.txt"))),
              codificaAnsi(cartellaPredefinita()) + "\r\n");
     QCOMPARE(p.finestra->windowTitle(),
              QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005"));
@@ -719,7 +725,45 @@ void TestFinestre::chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque()
                 .contains("Zeta Ada; VelmoraLettere Liv14; -; 0;"));
     QVERIFY(leggi(p.cartella.filePath(QStringLiteral("risultati/DatiLett.txt")))
                 .contains("Zeta Ada                  VelmoraLettere Liv14 B/m: -   Err: 0"));
-    QVERIFY(game.salvataggiFalliti().isEmpty());
+    QVERIFY(game.salvataggio().falliti.isEmpty());
+}
+
+void TestFinestre::unPercorsoDiWindowsVieneDettoUnaVoltaPerSessione()
+{
+    QTemporaryDir casa;
+    const QByteArray casaPrima = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    Programma p;
+    QFile percorso(p.cartella.filePath(QStringLiteral("percorso.txt")));
+    QVERIFY(percorso.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    percorso.write("C:\\Aulamira\\\r\n");
+    percorso.close();
+    p.d.NomeAlunno = QStringLiteral("Neri Ivo");
+    p.d.Livello = 1;
+    for (int volta = 1; volta <= 2; ++volta) {
+        p.finestra->game()->CHIUSURA(1);
+        QString testo;
+        QPointer<QTimer> attesa = quandoDialogo([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                testo = box->text();
+                box->accept();
+            }
+        });
+        p.finestra->segnalaSalvataggio(p.finestra->game()->salvataggio());
+        QTest::qWait(300);
+        delete attesa.data();
+        if (volta == 1) {
+            QVERIFY(testo.contains(QStringLiteral("C:\\Aulamira\\")));
+            QVERIFY(testo.contains(p.cartella.filePath(QStringLiteral("percorso.txt"))));
+        } else {
+            QVERIFY2(testo.isEmpty(), qPrintable(testo));
+        }
+    }
+    // Both records in the default folder, none in a file named after the Windows path.
+    QCOMPARE(leggi(casa.filePath(QStringLiteral("Aulamira/DatiLett.csv"))).count("Neri Ivo"), 2);
+    QCOMPARE(QDir(p.cartella.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("percorso.txt")});
+    qputenv("HOME", casaPrima);
 }
 
 void TestFinestre::esciChiudeIlProgramma()
