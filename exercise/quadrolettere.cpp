@@ -19,8 +19,7 @@ namespace velmora {
 namespace {
 constexpr double TwipsUnitaX = 120;
 constexpr double TwipsUnitaY = 240;
-constexpr int Margine = 1;     // device pixels of antialiasing around a glyph's ink
-const QColor Fondo(Qt::black); // where the picture does not reach
+constexpr int Margine = 1; // device pixels of antialiasing around a glyph's ink
 
 int arrotonda(double v)
 {
@@ -126,7 +125,7 @@ void QuadroLettere::preparaSchermo()
 
     const QRect interno = internoDispositivo();
     m_fondo = QImage(interno.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    m_fondo.fill(Fondo);
+    m_fondo.fill(QColor::fromRgb(SfondoQuadro)); // where the picture does not reach
     if (!m_nomeSfondo.isEmpty()) {
         // The picture keeps its place in the window units, as the box does.
         const double unita = logicalDpiX() / 96.0;

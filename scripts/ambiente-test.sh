@@ -12,6 +12,11 @@ pulseaudio -D -n --exit-idle-time=-1 --enable-memfd=no --disallow-exit=no \
   --load="module-null-sink sink_name=test_sink norewinds=1 rate=48000 sink_properties=device.description=TestSink" \
   || echo "warning: PulseAudio did not start; sound tests will fail" >&2
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# percorso.txt is looked up in the user's and the lab's configuration folders too: keep the
+# tests' own, empty, so nothing of this machine's leaks in or out.
+export XDG_CONFIG_HOME="$VELMORA_RUNTIME/config"
+export XDG_CONFIG_DIRS="$VELMORA_RUNTIME/xdg"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"
 
 # A free display number.
 VELMORA_DISPLAY=99

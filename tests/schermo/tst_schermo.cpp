@@ -39,7 +39,7 @@ QImage fondoAtteso(const QuadroLettere& q)
 {
     const double dpr = q.devicePixelRatioF();
     QImage fondo(q.internoDispositivo().size(), QImage::Format_RGB32);
-    fondo.fill(Qt::black);
+    fondo.fill(QColor::fromRgb(SfondoQuadro));
     QImage quadro =
         immagine(QStringLiteral("notte"),
                  QSizeF(dimensioneNaturale(QStringLiteral("notte"))) * (q.logicalDpiX() / 96.0),
