@@ -4,6 +4,7 @@
 #include "exercise/quadrolettere.h"
 #include "levels/bancafrasi.h"
 #include "mainwindow/etichetta.h"
+#include "mainwindow/immagini.h"
 #include "results/risultati.h"
 #include "state/motolettere.h"
 #include "state/twips.h"
@@ -138,6 +139,10 @@ class TestFinestre : public QObject
 {
     Q_OBJECT
   private slots:
+    void unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo_data();
+    void unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo();
+    void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data();
+    void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo();
     void lAvvioCreaIlFilePercorsoSeManca();
     void lAvvioLasciaIntattoUnFilePercorsoEsistente();
     void lAvvioDisponeLeFinestre();
@@ -774,6 +779,53 @@ void TestFinestre::esciChiudeIlProgramma()
                        [&] { p.finestra->azione(QStringLiteral("mnuEsci"))->trigger(); });
     QTimer::singleShot(5000, &ciclo, [&] { ciclo.exit(7); });
     QCOMPARE(ciclo.exec(), 0);
+}
+
+void TestFinestre::unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo_data()
+{
+    QTest::addColumn<QRect>("disponibile");
+    QTest::addColumn<QSize>("finestra");
+    QTest::addColumn<QPoint>("angolo");
+    QTest::newRow("centrata") << QRect(0, 0, 1280, 1024) << QSize(737, 563) << QPoint(271, 230);
+    QTest::newRow("troppo larga e alta")
+        << QRect(0, 0, 1280, 1024) << QSize(1474, 1126) << QPoint(0, 0);
+    QTest::newRow("pannello in alto e a sinistra")
+        << QRect(64, 32, 1216, 992) << QSize(1474, 900) << QPoint(64, 77);
+    QTest::newRow("solo troppo alta")
+        << QRect(0, 0, 1024, 768) << QSize(1000, 845) << QPoint(11, 0);
+}
+
+void TestFinestre::unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo()
+{
+    QFETCH(QRect, disponibile);
+    QFETCH(QSize, finestra);
+    QFETCH(QPoint, angolo);
+    QCOMPARE(posizioneIniziale(disponibile, finestra), angolo);
+}
+
+void TestFinestre::leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data()
+{
+    QTest::addColumn<double>("dpr");
+    QTest::addColumn<double>("scala");
+    QTest::newRow("1") << 1.0 << 1.0;
+    QTest::newRow("1.25 dalla 1.5") << 1.25 << 1.5;
+    QTest::newRow("1.5") << 1.5 << 1.5;
+    QTest::newRow("2") << 2.0 << 2.0;
+    QTest::newRow("3 oltre la più grande: la 2") << 3.0 << 2.0;
+}
+
+void TestFinestre::leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo()
+{
+    QFETCH(double, dpr);
+    QFETCH(double, scala);
+    const QSize naturale = dimensioneNaturale(QStringLiteral("notte"));
+    const QSize schermo(static_cast<int>(std::lround(naturale.width() * dpr)),
+                        static_cast<int>(std::lround(naturale.height() * dpr)));
+    QCOMPARE(scalaSorgente(naturale, schermo, {1, 1.5, 2}), scala);
+    // The picture handed out has exactly the device pixels it covers.
+    const QPixmap pm = immagine(QStringLiteral("notte"), naturale, dpr);
+    QCOMPARE(pm.size(), schermo);
+    QCOMPARE(pm.devicePixelRatio(), dpr);
 }
 
 QTEST_MAIN(TestFinestre)
