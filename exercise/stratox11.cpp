@@ -99,6 +99,8 @@ void StratoX11::liberaTela()
         xcb_shm_detach(m_c, m_segmento);
         xcb_flush(m_c);
     }
+    if (m_pittore.isActive())
+        m_pittore.end();
     m_tela = QImage();
     if (m_memoria)
         shmdt(m_memoria);
@@ -171,6 +173,7 @@ bool StratoX11::setFondo(const QImage& fondo)
     m_tela = QImage(static_cast<uchar*>(m_memoria), m_fondo.width(), m_fondo.height(),
                     m_fondo.bytesPerLine(), QImage::Format_RGB32);
     std::memcpy(m_memoria, m_fondo.constBits(), byte);
+    m_pittore.begin(&m_tela); // one painter for all frames: starting one costs more than a frame
     return true;
 }
 
@@ -189,8 +192,9 @@ void StratoX11::disegna(const std::vector<QRect>& rettangoli,
     const std::vector<QRect> gruppi = raggruppa(std::move(dentro));
 
     // The server must have finished reading the last frame before the canvas changes; it has
-    // long since, nearly always.
-    leggiEventi();
+    // long since, nearly always (nascosta() has just read its report).
+    if (m_inViaggio)
+        leggiEventi();
     while (m_inViaggio) {
         xcb_generic_event_t* e = xcb_wait_for_event(m_c);
         if (!e)
@@ -203,15 +207,12 @@ void StratoX11::disegna(const std::vector<QRect>& rettangoli,
     QRegion regione;
     for (const QRect& r : gruppi)
         regione += r;
-    {
-        QPainter p(&m_tela);
-        p.setClipRegion(regione);
-        for (const QRect& r : gruppi)
-            p.drawImage(r.topLeft(), m_fondo, r);
-        for (const GlifoPosato& g : lettere)
-            if (g.glifo && regione.intersects(QRect(g.angolo, g.glifo->size())))
-                p.drawImage(g.angolo, *g.glifo);
-    }
+    m_pittore.setClipRegion(regione);
+    for (const QRect& r : gruppi)
+        m_pittore.drawImage(r.topLeft(), m_fondo, r);
+    for (const GlifoPosato& g : lettere)
+        if (g.glifo && regione.intersects(QRect(g.angolo, g.glifo->size())))
+            m_pittore.drawImage(g.angolo, *g.glifo);
     for (size_t i = 0; i < gruppi.size(); ++i) {
         const QRect& r = gruppi[i];
         const bool ultimo = i + 1 == gruppi.size();

@@ -6,6 +6,7 @@
 // The same connection hears the server's visibility reports, so nobody paints a covered window.
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -66,7 +67,8 @@ class StratoX11
     uint32_t m_segmento = 0;
     void* m_memoria = nullptr;
     QImage m_fondo;
-    QImage m_tela;            // over the shared memory
+    QImage m_tela; // over the shared memory
+    QPainter m_pittore;
     bool m_inViaggio = false; // the server may still be reading the canvas
     bool m_coperta = false;
     bool m_smappata = false;

@@ -2,7 +2,8 @@
 # Builds in release mode and measures the real program on a private virtual display; writes
 # bench/REPORT.md (or the file given). --breve makes a short run that only checks it still works.
 # --confronto REF then measures the fall of REF's code and of this tree alternately and adds the
-# comparison to the report (REF is built in build-confronto with this tree's benchmark driver).
+# comparison to the report (REF is built in build-confronto with this tree's benchmark driver);
+# --coppie N sets the number of runs of each build, --solo-confronto skips the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,11 +11,13 @@ rapporto="$PWD/bench/REPORT.md"
 breve=()
 riferimento=""
 coppie=3
+soloConfronto=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --breve) breve=(--breve) ;;
     --confronto) riferimento="$2"; shift ;;
     --coppie) coppie="$2"; shift ;;
+    --solo-confronto) soloConfronto=1 ;;
     *) rapporto="$1" ;;
   esac
   shift
@@ -35,7 +38,8 @@ if [ -n "$riferimento" ]; then
 fi
 source scripts/ambiente-test.sh
 uptime
-build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
+[ "$soloConfronto" = 1 ] ||
+  build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
 if [ -n "$riferimento" ]; then
   secondi=60
   [ ${#breve[@]} -gt 0 ] && secondi=12 && coppie=1
