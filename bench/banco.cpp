@@ -623,7 +623,22 @@ const char* const Storia =
     "on the floor for about 0.1 s at each impact, so nothing was repainted. The report now counts "
     "animation frames and repaints separately.\n"
     "- Memory over 20 exercises grows by about 0.5 MB (glyph caches of new font sizes and the "
-    "allocator); no leak was found (LeakSanitizer runs with every test).\n";
+    "allocator); no leak was found (LeakSanitizer runs with every test).\n"
+    "- Fall, CPU of program and X server. perf and strace of the fall showed the cost fixed per "
+    "frame, not in pixels: before painting, Qt's X back buffer waits for the server whenever the "
+    "region overlaps the last one sent (every frame, as letters overlap their old places): a "
+    "GetInputFocus round trip that wakes Qt's X reader thread and the main thread, and wakes the "
+    "server twice a frame; the paint through the widget machinery (painter set-up, a black fill "
+    "under the picture, one bounding rectangle of all moving letters) came next. Now the picture "
+    "box keeps its inner area in a shared-memory canvas on an X connection of its own, redraws "
+    "only each moved letter's ink there and sends those rectangles with no round trip (a "
+    "completion event, read at the next frame, says the server is done with the canvas). Tried "
+    "and dropped on the way: Qt without shared memory (QT_XCB_NO_MITSHM: the server then reads "
+    "every pixel from the socket, its CPU went up 8 to 12 times) and drawing the glyphs on the "
+    "server with XRender glyph sets (the program's CPU halved but the server's rose by a third).\n"
+    "- Key to screen is now read from the X server's pixels, not from the paint event, since "
+    "frames no longer go through paint events; the repaint count of the fall was dropped for the "
+    "same reason.\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
