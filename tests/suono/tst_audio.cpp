@@ -1,9 +1,8 @@
 // Real sound through a real sound server: the cues, the music and the master volume, recorded
 // from the monitor of the private null sink that the test script starts.
 
-#include "exercise/quadrolettere.h"
 #include "sound/volume.h"
-#include "tests/supporto/supporto.h"
+#include "tests/suono/registrazione.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,96 +23,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-constexpr int Campionamento = 48000;
-
-// parec on the sink's monitor; times are seconds since the recording started.
-class Registrazione
-{
-  public:
-    Registrazione()
-    {
-        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { leggi(); });
-        m_parec.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
-                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                       QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                       QStringLiteral("--latency-msec=5")});
-        m_parec.waitForStarted();
-        m_tempo.start();
-        // Wait for the stream to run: the first bytes arrive once it is connected.
-        QTRY_VERIFY_WITH_TIMEOUT(m_dati.size() > 0, 3000);
-    }
-    // Seconds on the recording's time line now.
-    double adesso() const { return m_tempo.nsecsElapsed() / 1e9 - m_inizio; }
-    void ferma()
-    {
-        leggi();
-        m_parec.terminate();
-        m_parec.waitForFinished(3000);
-        m_dati += m_parec.readAll();
-    }
-    // Largest sample between two times.
-    int picco(double da, double a) const
-    {
-        const qsizetype n = m_dati.size() / 2;
-        const qsizetype i0 =
-            std::clamp<qsizetype>(static_cast<qsizetype>(da * Campionamento), 0, n);
-        const qsizetype i1 = std::clamp<qsizetype>(static_cast<qsizetype>(a * Campionamento), 0, n);
-        int m = 0;
-        for (qsizetype i = i0; i < i1; ++i)
-            m = std::max(m, campione(i));
-        return m;
-    }
-    // First time at or after `da` (and before `a`) with a sample above the threshold, or -1.
-    double primoSuono(double da, double a = 1e9, int soglia = Soglia) const
-    {
-        const qsizetype n = std::min<qsizetype>(m_dati.size() / 2, qsizetype(a * Campionamento));
-        for (qsizetype i = std::max<qsizetype>(0, qsizetype(da * Campionamento)); i < n; ++i)
-            if (campione(i) > soglia)
-                return double(i) / Campionamento;
-        return -1;
-    }
-    // Last time before `a` (and after `da`) with a sample above the threshold, or -1.
-    double ultimoSuono(double da, double a) const
-    {
-        const qsizetype i0 = std::max<qsizetype>(0, qsizetype(da * Campionamento));
-        for (qsizetype i = std::min<qsizetype>(m_dati.size() / 2, qsizetype(a * Campionamento));
-             i-- > i0;)
-            if (campione(i) > Soglia)
-                return double(i) / Campionamento;
-        return -1;
-    }
-    double durata() const { return m_dati.size() / 2.0 / Campionamento; }
-    static constexpr int Soglia = 300;
-
-  private:
-    int campione(qsizetype i) const
-    {
-        return std::abs(int(qFromLittleEndian<qint16>(m_dati.constData() + 2 * i)));
-    }
-    void leggi()
-    {
-        m_dati += m_parec.readAllStandardOutput();
-        // No sample is read before it reached the monitor: the earliest arrival over the whole
-        // recording anchors its time line.
-        const double inizio = m_tempo.nsecsElapsed() / 1e9 - m_dati.size() / 2.0 / Campionamento;
-        if (!m_dati.isEmpty())
-            m_inizio = std::min(m_inizio, inizio);
-    }
-
-    QProcess m_parec;
-    QElapsedTimer m_tempo;
-    double m_inizio = 1e9;
-    QByteArray m_dati;
-};
-
-void copiaSuoni(const QString& cartella)
-{
-    for (const char* nome : {"CLICK.WAV", "Ping.wav", "applauso.wav", "trentatre.mid"})
-        QFile::copy(QStringLiteral(VELMORA_SUONI "/") + QString::fromLatin1(nome),
-                    QDir(cartella).filePath(QString::fromLatin1(nome)));
-}
-
 // A short tune: one note of half a second, then a second and a half to its last event.
 QByteArray brevissimo()
 {
@@ -137,108 +46,6 @@ QByteArray brevissimo()
     char l[4];
     qToBigEndian(quint32(traccia.size()), l);
     return f + QByteArray("MTrk") + QByteArray(l, 4) + traccia;
-}
-
-// Real players, the cue files at hand, and a volume high enough to measure (start-up's is low).
-struct ProgrammaSonoro : Programma
-{
-    ProgrammaSonoro() : Programma(false)
-    {
-        finestra->Knob2()->setValue(100);
-        copiaSuoni(cartella.path());
-    }
-};
-
-// A pupil at the keyboard: keys sent to the picture box on a timetable, each noted on the
-// recording's time line. Steps are per repetition, in seconds from the phrase's start.
-struct Passo
-{
-    enum Tipo { Giusto, Sbagliato, Ripetuto, Rilascio, Esc };
-    double secondi;
-    Tipo tipo;
-    bool contato; // a slow key whose cue must be heard on its own
-};
-
-class Tastiera : public QObject
-{
-  public:
-    Tastiera(Programma& p, Registrazione& r, QList<QList<Passo>> copione)
-        : m_p(p), m_r(r), m_copione(std::move(copione))
-    {
-        OUTFrm01* game = p.finestra->game();
-        connect(game, &OUTFrm01::ripetizioneIniziata, this, [this](int n) {
-            m_ripetizione = n;
-            m_prossimo = 0;
-            m_tempo.invalidate();
-        });
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(2);
-        connect(&m_timer, &QTimer::timeout, this, &Tastiera::passo);
-        m_timer.start();
-    }
-    QList<double> contati;     // times of the slow keys
-    QList<double> tuttiITasti; // times of every key that sounds
-    int tasti = 0;
-
-  private:
-    void passo()
-    {
-        if (m_ripetizione < 0 || m_ripetizione >= m_copione.size() || !m_p.d.FraseAttiva)
-            return;
-        // The timetable starts when the phrase starts to fall.
-        if (!m_tempo.isValid())
-            m_tempo.start();
-        const QList<Passo>& passi = m_copione[m_ripetizione];
-        while (m_prossimo < passi.size() && passi[m_prossimo].secondi <= m_tempo.elapsed() / 1e3) {
-            const Passo passo = passi[m_prossimo++];
-            premi(passo);
-            if (!m_p.d.FraseAttiva)
-                return;
-        }
-    }
-    void premi(const Passo& passo)
-    {
-        QWidget* quadro = m_p.finestra->game()->OUTpct();
-        const QString restante = m_p.d.FraseRestante;
-        if (passo.tipo == Passo::Giusto && restante.isEmpty())
-            return;
-        // '#' is in no phrase: always a wrong key.
-        const QChar c = passo.tipo == Passo::Giusto ? restante.front()
-                        : passo.tipo == Passo::Esc  ? QChar(27)
-                                                    : QChar(u'#');
-        const double t = m_r.adesso();
-        if (passo.contato)
-            contati << t;
-        if (passo.tipo != Passo::Rilascio)
-            tuttiITasti << t;
-        ++tasti;
-        if (passo.tipo == Passo::Ripetuto || passo.tipo == Passo::Rilascio) {
-            // The keyboard's own repeat: presses flagged as repeats, one release at the end.
-            QKeyEvent e(passo.tipo == Passo::Ripetuto ? QEvent::KeyPress : QEvent::KeyRelease,
-                        Qt::Key_NumberSign, Qt::NoModifier, QString(c),
-                        passo.tipo == Passo::Ripetuto);
-            QApplication::sendEvent(quadro, &e);
-        } else {
-            digita(c, quadro);
-        }
-    }
-
-    Programma& m_p;
-    Registrazione& m_r;
-    QList<QList<Passo>> m_copione;
-    QTimer m_timer;
-    QElapsedTimer m_tempo;
-    int m_ripetizione = -1;
-    qsizetype m_prossimo = 0;
-};
-
-// `n` keys of one kind, one every `intervallo` seconds from `da`; returns the time after them.
-double aggiungi(QList<Passo>& passi, double da, int n, double intervallo, Passo::Tipo tipo,
-                bool contato)
-{
-    for (int i = 0; i < n; ++i)
-        passi << Passo{da + i * intervallo, tipo, contato};
-    return da + n * intervallo;
 }
 
 // The sink's level in dB as the server reports it; -inf for silence, NaN when unreadable.
@@ -337,6 +144,7 @@ void TestAudio::unTastoGiustoSiSenteSoloColSuono()
         m->comando(QStringLiteral("Open"));
     QTest::qWait(300); // the players load their files
     Registrazione r;
+    QVERIFY(r.attiva());
     QTest::qWait(300);
     p.d.SuonoAttivo = 0;
     game.Suoni(QStringLiteral("Click"));
@@ -367,6 +175,7 @@ void TestAudio::gliApplausiDuranoDueSecondi()
     game.lettori().applausi->comando(QStringLiteral("Open"));
     QTest::qWait(300);
     Registrazione r;
+    QVERIFY(r.attiva());
     QTest::qWait(200);
     p.d.SuonoAttivo = -1;
     const double inizio = r.adesso();
@@ -409,6 +218,7 @@ void TestAudio::laMusicaSuonaSiFermaERicomincia()
         f.Form_Load(); // opens the tune, moves to its start, pauses: silent
         f.Knob2()->setValue(100);
         Registrazione r;
+        QVERIFY(r.attiva());
         QTest::qWait(600);
         QCOMPARE(r.picco(0, r.adesso()), 0);
         QSignalSpy fine(&f.musica(), &Mci::fatto);
@@ -479,6 +289,7 @@ void TestAudio::ogniTastoSuonaAncheDopoUnaRaffica()
     ProgrammaSonoro p;
     p.d.SuonoAttivo = -1;
     Registrazione r;
+    QVERIFY(r.attiva());
     Tastiera tastiera(p, r, copione);
     rispondiNome(QStringLiteral("Rossi Maria"));
     p.finestra->cmdLetItRain()->click();
@@ -630,6 +441,7 @@ void serverAudio(bool acceso)
 void esercizioCheSuona(Programma& p, double decibelAtteso)
 {
     Registrazione r;
+    QVERIFY(r.attiva());
     Tastiera tastiera(p, r, {{Passo{0.3, Passo::Sbagliato, true}, Passo{1.0, Passo::Esc, false}}});
     rispondiNome(QStringLiteral("Verdi Anna"));
     p.finestra->cmdLetItRain()->click();
