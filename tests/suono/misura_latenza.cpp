@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     constexpr int Tasti = 100;
     ProgrammaSonoro p;
     p.d.SuonoAttivo = -1;
-    Registrazione r;
+    Registrazione r(Registrazione::Ancora::Minimo);
     if (!r.attiva()) {
         std::fprintf(stderr, "no recording from the sound server's monitor\n");
         return 1;

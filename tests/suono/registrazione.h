@@ -24,11 +24,19 @@ namespace velmora::test {
 
 constexpr int Campionamento = 48000;
 
-// parec on the sink's monitor; times are seconds since the recording started.
+// parec on the sink's monitor. Times are seconds on the test's own clock since the recording
+// started; a sample's time comes from when parec delivered it.
 class Registrazione
 {
   public:
-    Registrazione()
+    // How the samples are put on the clock. Each delivery gives "read at t, n samples so far",
+    // so the recording started at t - n / rate, later by however long the delivery took.
+    enum class Ancora {
+        Mediana, // the usual delivery: robust when the server delivers unevenly (PipeWire)
+        Minimo,  // the quickest delivery: closest to when the samples reached the monitor
+    };
+
+    explicit Registrazione(Ancora ancora = Ancora::Mediana) : m_ancora(ancora)
     {
         QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { leggi(); });
         m_parec.start(QStringLiteral("parec"),
@@ -44,8 +52,7 @@ class Registrazione
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     bool attiva() const { return !m_dati.isEmpty(); }
-    // Seconds on the recording's time line now.
-    double adesso() const { return m_tempo.nsecsElapsed() / 1e9 - m_inizio; }
+    double adesso() const { return m_tempo.nsecsElapsed() / 1e9; }
     void ferma()
     {
         leggi();
@@ -56,42 +63,35 @@ class Registrazione
     // Largest sample between two times.
     int picco(double da, double a) const
     {
-        const qsizetype n = m_dati.size() / 2;
-        const qsizetype i0 =
-            std::clamp<qsizetype>(static_cast<qsizetype>(da * Campionamento), 0, n);
-        const qsizetype i1 = std::clamp<qsizetype>(static_cast<qsizetype>(a * Campionamento), 0, n);
         int m = 0;
-        for (qsizetype i = i0; i < i1; ++i)
+        for (qsizetype i = indice(da), fine = indice(a); i < fine; ++i)
             m = std::max(m, campione(i));
         return m;
     }
-    // First time at or after `da` (and before `a`) with a sample above the threshold, or -1.
-    double primoSuono(double da, double a = 1e9, int soglia = Soglia) const
+    // First time from `da` to `a` with a sample above the threshold, or -1.
+    double primoSuono(double da, double a = 1e9) const
     {
-        const qsizetype n = std::min<qsizetype>(m_dati.size() / 2, qsizetype(a * Campionamento));
-        for (qsizetype i = std::max<qsizetype>(0, qsizetype(da * Campionamento)); i < n; ++i)
-            if (campione(i) > soglia)
-                return double(i) / Campionamento;
+        for (qsizetype i = indice(da), fine = indice(a); i < fine; ++i)
+            if (campione(i) > Soglia)
+                return tempo(i);
         return -1;
     }
-    // Last time before `a` (and after `da`) with a sample above the threshold, or -1.
+    // Last time from `da` to `a` with a sample above the threshold, or -1.
     double ultimoSuono(double da, double a) const
     {
-        const qsizetype i0 = std::max<qsizetype>(0, qsizetype(da * Campionamento));
-        for (qsizetype i = std::min<qsizetype>(m_dati.size() / 2, qsizetype(a * Campionamento));
-             i-- > i0;)
+        for (qsizetype i = indice(a), inizio = indice(da); i-- > inizio;)
             if (campione(i) > Soglia)
-                return double(i) / Campionamento;
+                return tempo(i);
         return -1;
     }
-    double durata() const { return m_dati.size() / 2.0 / Campionamento; }
+    double fine() const { return tempo(m_dati.size() / 2); }
     // When the test read the sample at `t`: no earlier than it reached the monitor.
     double letto(double t) const
     {
-        const qsizetype i = static_cast<qsizetype>(t * Campionamento);
+        const qsizetype i = indice(t);
         for (const auto& [quando, campioni] : m_arrivi)
             if (campioni > i)
-                return quando - m_inizio;
+                return quando;
         return -1;
     }
     static constexpr int Soglia = 300;
@@ -101,20 +101,32 @@ class Registrazione
     {
         return std::abs(int(qFromLittleEndian<qint16>(m_dati.constData() + 2 * i)));
     }
+    double inizio() const
+    {
+        QList<double> inizi;
+        for (const auto& [quando, campioni] : m_arrivi)
+            inizi << quando - double(campioni) / Campionamento;
+        if (inizi.isEmpty())
+            return 0;
+        std::sort(inizi.begin(), inizi.end());
+        return m_ancora == Ancora::Minimo ? inizi.front() : inizi[inizi.size() / 2];
+    }
+    qsizetype indice(double t) const
+    {
+        return std::clamp<qsizetype>(std::llround((t - inizio()) * Campionamento), 0,
+                                     m_dati.size() / 2);
+    }
+    double tempo(qsizetype i) const { return inizio() + double(i) / Campionamento; }
     void leggi()
     {
         m_dati += m_parec.readAllStandardOutput();
-        m_arrivi.append({m_tempo.nsecsElapsed() / 1e9, m_dati.size() / 2});
-        // No sample is read before it reached the monitor: the earliest arrival over the whole
-        // recording anchors its time line.
-        const double inizio = m_tempo.nsecsElapsed() / 1e9 - m_dati.size() / 2.0 / Campionamento;
         if (!m_dati.isEmpty())
-            m_inizio = std::min(m_inizio, inizio);
+            m_arrivi.append({adesso(), m_dati.size() / 2});
     }
 
+    Ancora m_ancora;
     QProcess m_parec;
     QElapsedTimer m_tempo;
-    double m_inizio = 1e9;
     QByteArray m_dati;
     QList<std::pair<double, qsizetype>> m_arrivi; // reading time, samples read by then
 };

@@ -101,7 +101,14 @@ void eseguiFiglio(const QString& funzione)
     ferma.setProcessEnvironment(env);
     ferma.start(QStringLiteral("pulseaudio"), {QStringLiteral("-k")});
     ferma.waitForFinished(10000);
-    QVERIFY2(finito && figlio.exitCode() == 0, qPrintable(uscita));
+    // The child's own failures, in its words.
+    QStringList fallimenti;
+    const QStringList righe = uscita.split(u'\n');
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (righe[i].startsWith(QStringLiteral("FAIL!")))
+            fallimenti << righe.mid(i, 4);
+    QVERIFY2(finito && figlio.exitCode() == 0,
+             qPrintable(fallimenti.isEmpty() ? uscita : fallimenti.join(u'\n')));
     QVERIFY2(!uscita.contains(QStringLiteral("ALSA lib")), qPrintable(uscita));
 }
 
@@ -239,7 +246,7 @@ void TestAudio::laMusicaSuonaSiFermaERicomincia()
         for (const QList<QVariant>& argomenti : fine)
             QVERIFY(argomenti.at(0).toInt() == 1 || argomenti.at(0).toInt() == 4);
         // Sound in the last loop, after at least two ends: the piece restarted from the top.
-        QVERIFY(r.picco(r.durata() - 0.6, r.durata()) > Registrazione::Soglia);
+        QVERIFY(r.picco(r.fine() - 0.6, r.fine()) > Registrazione::Soglia);
     }
     QDir::setCurrent(prima);
 }
@@ -451,7 +458,7 @@ void esercizioCheSuona(Programma& p, double decibelAtteso)
     QCOMPARE(tastiera.contati.size(), 1);
     const double ping = tastiera.contati.front();
     QVERIFY2(r.primoSuono(ping - 0.015, ping + 0.1) >= 0, "no ping");
-    QVERIFY2(r.picco(nascosta + 0.5, r.durata()) > Registrazione::Soglia, "no music");
+    QVERIFY2(r.picco(nascosta + 0.5, r.fine()) > Registrazione::Soglia, "no music");
     QVERIFY2(std::abs(decibelSink() - decibelAtteso) < 1.0,
              qPrintable(QString::number(decibelSink())));
 }
