@@ -423,7 +423,7 @@ int figlioScrivi(const QString& cartella, int quanti)
     for (int i = 0; i < quanti; ++i) {
         Record r{QStringLiteral("Banco %1 %2").arg(QCoreApplication::applicationPid()).arg(i),
                  QStringLiteral(" VelmoraLettere Liv11"), 100 + i, 2, 4};
-        falliti += static_cast<int>(ScriviRisultati(r, cartella).size());
+        falliti += static_cast<int>(ScriviRisultati(r, cartella).falliti.size());
     }
     QTextStream(stdout) << "SCRIVI ms=" << t.nsecsElapsed() / 1e6 << " falliti=" << falliti << "\n";
     return falliti ? 1 : 0;

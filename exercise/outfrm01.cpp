@@ -168,6 +168,7 @@ void OUTFrm01::eseguiEsercizio()
     m_lettori.applausi->comando(QStringLiteral("Open"));
     m_lettori.click->comando(QStringLiteral("Open"));
     m_lettori.ping->comando(QStringLiteral("Open"));
+    m_salvataggio = {};
     m_d.Abbandono = false;
     m_d.NumErrori = 0;
     m_d.NumFrase = 0;
@@ -179,6 +180,9 @@ void OUTFrm01::eseguiEsercizio()
     m_sb1->setTesto(6, QStringLiteral(" Liv.:") + formatoZeri(m_d.Livello + 10, 2));
     m_d.TotFrasi = frasiPerLivello(m_d.Livello);
     centralWidget()->update();
+    // Keys typed in the opening pause are judged too, so the picture box must take them already.
+    m_outpct->setEnabled(true);
+    prendiTastiera();
     Pausa(m_orologio, 1);
     for (int i = 1; i < MaxFrasiEsercizio; ++i)
         m_d.FrasiUsate[static_cast<size_t>(i)].clear();
@@ -199,6 +203,17 @@ void OUTFrm01::eseguiEsercizio()
         ++m_d.NumFrase;
     }
     m_inCorso = false;
+}
+
+void OUTFrm01::prendiTastiera()
+{
+    // Without a window manager (or when a closing dialog took it) the window may have lost the
+    // activation that show() asked for: keys reach the picture box only in the active window.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    m_outpct->setFocus(Qt::OtherFocusReason);
 }
 
 QString OUTFrm01::rigaTitolo() const
@@ -239,13 +254,7 @@ void OUTFrm01::CadutaLettere()
     m_outpct->setEnabled(true);
     if (!isVisible())
         return;
-    // Without a window manager (or when a closing dialog took it) the window may have lost the
-    // activation that show() asked for: keys reach the picture box only in the active window.
-    if (!isActiveWindow()) {
-        raise();
-        activateWindow();
-    }
-    m_outpct->setFocus(Qt::OtherFocusReason);
+    prendiTastiera();
 
     std::vector<double> smorzamenti(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
@@ -366,7 +375,7 @@ void OUTFrm01::CHIUSURA(int giusta)
         return;
     const auto battuteMinuto = BattuteMinuto(m_d.NumBattute, m_d.Secondi);
     m_d.NomeEsercizio = NomeEsercizio(m_d.Livello);
-    m_salvataggiFalliti = ScriviRisultati(
+    m_salvataggio = ScriviRisultati(
         Record{m_d.NomeAlunno, m_d.NomeEsercizio, battuteMinuto, m_d.NumErrori, m_d.NumFrase},
         m_cartellaLavoro);
     m_principale.mostraRisultato(TestoRisultato(m_d.NomeAlunno, m_d.NomeEsercizio, m_d.Livello,

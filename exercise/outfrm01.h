@@ -1,6 +1,7 @@
 #pragma once
 // The game window: the phrase falls and bounces in OUTpct while the pupil types it.
 
+#include "results/risultati.h"
 #include "state/dichiarazioni.h"
 #include "state/orologio.h"
 
@@ -46,8 +47,8 @@ class OUTFrm01 : public QMainWindow
     QAction* vuota() const { return m_vuota; }
     QTimer& Timer1() { return m_timer1; }
     LettoreCue lettori() const { return m_lettori; }
-    // Results files that the last close could not write.
-    QStringList salvataggiFalliti() const { return m_salvataggiFalliti; }
+    // What the last close wrote, and where.
+    const EsitoSalvataggio& salvataggio() const { return m_salvataggio; }
     bool inCorso() const { return m_inCorso; }
     void setCartellaLavoro(const QString& cartella) { m_cartellaLavoro = cartella; }
 
@@ -63,6 +64,7 @@ class OUTFrm01 : public QMainWindow
   private:
     void eseguiEsercizio();
     void CadutaLettere();
+    void prendiTastiera();
     QString rigaTitolo() const;
 
     Dichiarazioni& m_d;
@@ -75,7 +77,7 @@ class OUTFrm01 : public QMainWindow
     QTimer m_timer1;
     bool m_inCorso = false;
     bool m_inAnimazione = false; // the letters on screen are this repetition's
-    QStringList m_salvataggiFalliti;
+    EsitoSalvataggio m_salvataggio;
     QString m_cartellaLavoro;
 };
 

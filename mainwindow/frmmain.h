@@ -68,6 +68,9 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     void Mnusuono_Click();
     void LivelliCmb_Change();
     void mnuEsci_Click();
+    // After an exercise: tells what could not be saved, and once a run a Windows path in
+    // percorso.txt.
+    void segnalaSalvataggio(const EsitoSalvataggio& esito);
     void Mci33_Done(qint16 codice);
 
     // FinestraPrincipale
@@ -107,7 +110,9 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     void creaMenu();
     void creaControlli();
     void disponi();
-    void avvisoSalvataggio(const QStringList& file);
+    void avvisoSalvataggio(const QStringList& avvisi);
+    // Activates this window with the focus on START.
+    void tornaAStart();
 
     Dichiarazioni& m_d;
     const Orologio& m_orologio;
@@ -131,6 +136,7 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     QSizeF m_logico;
     Penna m_penna;
     bool m_startInCorso = false;
+    QStringList m_righeWindowsSegnalate;
     friend class ClientePrincipale;
 };
 

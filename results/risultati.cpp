@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -102,79 +100,6 @@ void creaConIntestazione(const QString& percorso, const QByteArray& intestazione
 }
 } // namespace
 
-QByteArray codificaAnsi(const QString& testo)
-{
-    // The encoder writes 0x1A for a character the code page lacks; the files show "?" instead.
-    QStringEncoder encoder("windows-1252");
-    QByteArray out = encoder.encode(testo);
-    out.replace('\x1a', '?');
-    return out;
-}
-
-QString decodificaRiga(const QByteArray& riga)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString testo = utf8.decode(riga);
-    if (!utf8.hasError())
-        return testo;
-    QStringDecoder ansi("windows-1252");
-    return ansi.decode(riga);
-}
-
-QString cartellaPredefinita()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\Aulamira\\");
-#else
-    return QDir::homePath() + QStringLiteral("/Aulamira/");
-#endif
-}
-
-bool creaFilePercorso(const QString& cartellaLavoro)
-{
-    const QString percorso = QDir(cartellaLavoro).filePath(FilePercorso);
-    if (QFileInfo::exists(percorso))
-        return true;
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QString riga = cartellaPredefinita();
-    QByteArray byte = codificaAnsi(riga);
-    if (byte.contains('?') && !riga.contains(QLatin1Char('?')))
-        byte = riga.toUtf8();
-    return f.write(byte + FineRiga) == byte.size() + FineRiga.size() && f.flush();
-}
-
-QString leggiCartellaRisultati(const QString& cartellaLavoro)
-{
-    const QDir dir(cartellaLavoro);
-    QString percorso;
-    for (const QString& nome : {QStringLiteral("Percorso.txt"), FilePercorso}) {
-        if (QFileInfo(dir.filePath(nome)).isFile()) {
-            percorso = dir.filePath(nome);
-            break;
-        }
-    }
-    if (percorso.isEmpty()) {
-        // Any other spelling of the name.
-        const QStringList tutti = dir.entryList(QDir::Files | QDir::Hidden);
-        for (const QString& nome : tutti)
-            if (nome.compare(FilePercorso, Qt::CaseInsensitive) == 0) {
-                percorso = dir.filePath(nome);
-                break;
-            }
-    }
-    if (percorso.isEmpty())
-        return {};
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray riga = f.readLine();
-    while (riga.endsWith('\n') || riga.endsWith('\r'))
-        riga.chop(1);
-    return decodificaRiga(riga);
-}
-
 QString formatoFile(std::optional<long long> numero)
 {
     if (!numero)
@@ -245,25 +170,34 @@ bool appendiRecord(const QString& percorso, const QByteArray& intestazione, cons
     return scritto && chiuso;
 }
 
-QStringList ScriviRisultati(const Record& r, const QString& cartellaLavoro,
-                            const std::function<QDateTime()>& orologio)
+QString messaggioSalvataggio(const EsitoSalvataggio& esito)
 {
-    QString cartella = leggiCartellaRisultati(cartellaLavoro);
-    // The folder text is a plain prefix of the file names; a relative one starts from the
-    // working directory.
-    auto percorso = [&](const QString& nome) {
-        const QString p = cartella + nome;
-        return QFileInfo(p).isAbsolute() ? p : QDir(cartellaLavoro).filePath(p);
+    if (esito.falliti.isEmpty())
+        return {};
+    QString testo = QStringLiteral("Non è stato possibile salvare i risultati in:\n") +
+                    esito.falliti.join(QLatin1Char('\n'));
+    if (esito.salvati.isEmpty())
+        return testo +
+               QStringLiteral("\n\nAvvisa l'insegnante: questo esercizio non è stato registrato.");
+    return testo + QStringLiteral("\n\nL'esercizio è stato registrato solo in:\n") +
+           esito.salvati.join(QLatin1Char('\n')) + QStringLiteral("\n\nAvvisa l'insegnante.");
+}
+
+EsitoSalvataggio ScriviRisultati(const Record& r, const QString& cartellaLavoro,
+                                 const std::function<QDateTime()>& orologio)
+{
+    EsitoSalvataggio esito;
+    esito.cartella = leggiCartellaRisultati(LuoghiPercorso::dalSistema(cartellaLavoro), true);
+    auto registra = [&](const QString& percorso, bool riuscito) {
+        (riuscito ? esito.salvati : esito.falliti) << QDir::toNativeSeparators(percorso);
     };
-    QStringList falliti;
-    const QString testo = percorso(FileTesto);
-    if (!appendiRecord(testo, codificaAnsi(intestazioneTesto()),
-                       codificaAnsi(rigaTesto(r, orologio()))))
-        falliti << QDir::toNativeSeparators(testo);
-    const QString csv = percorso(FileCsv);
-    if (!appendiRecord(csv, codificaAnsi(intestazioneCsv()), codificaAnsi(rigaCsv(r, orologio()))))
-        falliti << QDir::toNativeSeparators(csv);
-    return falliti;
+    const QString testo = esito.cartella.file(FileTesto, cartellaLavoro);
+    registra(testo, appendiRecord(testo, codificaAnsi(intestazioneTesto()),
+                                  codificaAnsi(rigaTesto(r, orologio()))));
+    const QString csv = esito.cartella.file(FileCsv, cartellaLavoro);
+    registra(csv, appendiRecord(csv, codificaAnsi(intestazioneCsv()),
+                                codificaAnsi(rigaCsv(r, orologio()))));
+    return esito;
 }
 
 } // namespace velmora

@@ -1,6 +1,9 @@
 #pragma once
-// The results-folder file and the two results files a teacher reads: a fixed-width table and a
+// The two results files a teacher reads: a fixed-width table and a
 // semicolon file, both 8-bit Windows-1252 text with CR LF line ends, only ever appended to.
+
+#include "results/codifica.h"
+#include "results/percorso.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,23 +14,8 @@
 
 namespace velmora {
 
-inline const QString FilePercorso = QStringLiteral("percorso.txt");
 inline const QString FileTesto = QStringLiteral("DatiLett.txt");
 inline const QString FileCsv = QStringLiteral("DatiLett.csv");
-
-// Text in Windows-1252; characters the code page lacks become "?".
-QByteArray codificaAnsi(const QString& testo);
-// A line of a results-folder file: UTF-8 when it is valid UTF-8, Windows-1252 otherwise.
-QString decodificaRiga(const QByteArray& riga);
-
-// The default line of a new results-folder file: the folder Aulamira in the home directory.
-QString cartellaPredefinita();
-// Creates the results-folder file in `cartellaLavoro` when missing; an existing one is untouched.
-// Returns false only when a missing file could not be created.
-bool creaFilePercorso(const QString& cartellaLavoro);
-// The results folder: the first line of the results-folder file (either spelling of its name);
-// empty when the file is missing, empty or unreadable.
-QString leggiCartellaRisultati(const QString& cartellaLavoro);
 
 // File number format: a space (or a minus sign) and the digits; unset reads " -".
 QString formatoFile(std::optional<long long> numero);
@@ -51,8 +39,20 @@ QString rigaCsv(const Record& r, const QDateTime& quando);
 bool appendiRecord(const QString& percorso, const QByteArray& intestazione, const QByteArray& riga,
                    QString* errore = nullptr);
 
-// Appends the record to both files; returns the paths that could not be written.
-QStringList
+struct EsitoSalvataggio
+{
+    QStringList salvati; // results files that got the record
+    QStringList falliti; // results files that did not
+    CartellaRisultati cartella;
+};
+
+// What the pupil is told when a file did not get the record: which did not and which did.
+// Empty when both did.
+QString messaggioSalvataggio(const EsitoSalvataggio& esito);
+
+// Appends the record to both files, in the results folder that percorso.txt names (found by its
+// rule from `cartellaLavoro`, made when missing).
+EsitoSalvataggio
 ScriviRisultati(const Record& r, const QString& cartellaLavoro,
                 const std::function<QDateTime()>& orologio = &QDateTime::currentDateTime);
 

@@ -8,6 +8,11 @@ export PULSE_SERVER="unix:$VELMORA_RUNTIME/pulse/native"
 unset PULSE_COOKIE
 bash "$(dirname "${BASH_SOURCE[0]}")/pulse-privato.sh" \
   || echo "warning: PulseAudio did not start; sound tests will fail" >&2
+# percorso.txt is looked up in the user's and the lab's configuration folders too: keep the
+# tests' own, empty, so nothing of this machine's leaks in or out.
+export XDG_CONFIG_HOME="$VELMORA_RUNTIME/config"
+export XDG_CONFIG_DIRS="$VELMORA_RUNTIME/xdg"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"
 
 # A free display number.
 VELMORA_DISPLAY=99

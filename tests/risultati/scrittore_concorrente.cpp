@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
         r.battuteMinuto = i;
         r.numErrori = scrittore;
         r.numFrase = 5;
-        falliti += static_cast<int>(velmora::ScriviRisultati(r, cartella).size());
+        falliti += static_cast<int>(velmora::ScriviRisultati(r, cartella).falliti.size());
     }
     return falliti == 0 ? 0 : 1;
 }

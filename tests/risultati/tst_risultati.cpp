@@ -52,7 +52,6 @@ class TestRisultati : public QObject
     void laCartellaDeiRisultati_data();
     void laCartellaDeiRisultati();
     void unaCartellaNonScrivibileVieneSegnalata();
-    void ilFileDelPercorsoVieneCreatoSoloSeManca();
     void scrittoriConcorrentiNonPerdonoNulla();
 };
 
@@ -98,7 +97,7 @@ void TestRisultati::ilPrimoEsercizioCreaIFileConIntestazione()
     QTemporaryDir dir;
     scrivi(dir.filePath(QStringLiteral("percorso.txt")),
            dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n");
-    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
+    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
     QCOMPARE(leggi(dir.filePath(QStringLiteral("ris/DatiLett.txt"))),
              QByteArray("Nome alunno              Esercizio            Punti-B/m Errori    Data   "
                         "Ora          Avanz\r\n"
@@ -107,7 +106,7 @@ void TestRisultati::ilPrimoEsercizioCreaIFileConIntestazione()
     QCOMPARE(leggi(dir.filePath(QStringLiteral("ris/DatiLett.csv"))),
              QByteArray("Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n"
                         "Rossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n"));
-    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
+    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
     const QByteArray testo = leggi(dir.filePath(QStringLiteral("ris/DatiLett.txt")));
     QCOMPARE(testo.count("Nome alunno"), 1);
     QVERIFY(testo.endsWith("Av: 4\r\nRossi Mario               VelmoraLettere Liv11 B/m: 80  Err: "
@@ -118,9 +117,10 @@ void TestRisultati::ilPrimoEsercizioCreaIFileConIntestazione()
 void TestRisultati::unFileEsistenteNonRiceveUnaSecondaIntestazione()
 {
     QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), ""); // the working folder
     scrivi(dir.filePath(QStringLiteral("DatiLett.txt")), "");
     scrivi(dir.filePath(QStringLiteral("DatiLett.csv")), "vecchio\r\n");
-    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
+    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
     QVERIFY(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))).startsWith("Rossi Mario"));
     QCOMPARE(leggi(dir.filePath(QStringLiteral("DatiLett.csv"))),
              QByteArray(
@@ -177,7 +177,6 @@ void TestRisultati::laCartellaDeiRisultati_data()
     QTest::addColumn<QString>("nomeFile");     // empty: no results-folder file
     QTest::addColumn<QByteArray>("contenuto"); // %1 is the test folder
     QTest::addColumn<QString>("attesoTesto");  // relative to the test folder
-    QTest::newRow("manca") << QString() << QByteArray() << "DatiLett.txt";
     QTest::newRow("vuoto") << "percorso.txt" << QByteArray() << "DatiLett.txt";
     QTest::newRow("con la maiuscola")
         << "Percorso.txt" << QByteArray("%1/a/\r\n") << "a/DatiLett.txt";
@@ -198,7 +197,7 @@ void TestRisultati::laCartellaDeiRisultati()
     QTemporaryDir dir;
     if (!nomeFile.isEmpty())
         scrivi(dir.filePath(nomeFile), QString::fromUtf8(contenuto).arg(dir.path()).toUtf8());
-    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).isEmpty());
+    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
     QVERIFY(QFileInfo(dir.filePath(attesoTesto)).isFile());
     QString csv = attesoTesto;
     csv.replace(QStringLiteral(".txt"), QStringLiteral(".csv"));
@@ -212,33 +211,29 @@ void TestRisultati::unaCartellaNonScrivibileVieneSegnalata()
     scrivi(dir.filePath(QStringLiteral("file")), "x");
     scrivi(dir.filePath(QStringLiteral("percorso.txt")),
            dir.filePath(QStringLiteral("file/ris/")).toUtf8());
-    const QStringList falliti = ScriviRisultati(mario(), dir.path(), quando);
+    const QStringList falliti = ScriviRisultati(mario(), dir.path(), quando).falliti;
     QCOMPARE(falliti.size(), 2);
     QVERIFY(falliti.at(0).endsWith(QStringLiteral("DatiLett.txt")));
     QVERIFY(falliti.at(1).endsWith(QStringLiteral("DatiLett.csv")));
+    const QString nessuno = messaggioSalvataggio(ScriviRisultati(mario(), dir.path(), quando));
+    QVERIFY(nessuno.contains(falliti.at(0)) && nessuno.contains(falliti.at(1)));
+    QVERIFY(nessuno.contains(QStringLiteral("non è stato registrato")));
 
     // One file blocked by a folder of the same name: the other is still written.
     QTemporaryDir dir2;
+    scrivi(dir2.filePath(QStringLiteral("percorso.txt")), "");
     QVERIFY(QDir(dir2.path()).mkdir(QStringLiteral("DatiLett.txt")));
-    const QStringList uno = ScriviRisultati(mario(), dir2.path(), quando);
-    QCOMPARE(uno.size(), 1);
-    QVERIFY(uno.at(0).endsWith(QStringLiteral("DatiLett.txt")));
+    const EsitoSalvataggio uno = ScriviRisultati(mario(), dir2.path(), quando);
+    QCOMPARE(uno.falliti.size(), 1);
+    QVERIFY(uno.falliti.at(0).endsWith(QStringLiteral("DatiLett.txt")));
+    QCOMPARE(uno.salvati.size(), 1);
+    QVERIFY(uno.salvati.at(0).endsWith(QStringLiteral("DatiLett.csv")));
+    // The pupil is told which file missed the record and which holds it.
+    const QString messaggio = messaggioSalvataggio(uno);
+    QVERIFY(messaggio.indexOf(uno.falliti.at(0)) < messaggio.indexOf(uno.salvati.at(0)));
+    QVERIFY(messaggio.contains(QStringLiteral("registrato solo in")));
+    QVERIFY(!messaggio.contains(QStringLiteral("non è stato registrato")));
     QVERIFY(leggi(dir2.filePath(QStringLiteral("DatiLett.csv"))).contains("Rossi Mario"));
-}
-
-void TestRisultati::ilFileDelPercorsoVieneCreatoSoloSeManca()
-{
-    QTemporaryDir dir;
-    QVERIFY(creaFilePercorso(dir.path()));
-    QCOMPARE(leggi(dir.filePath(QStringLiteral("percorso.txt"))),
-             codificaAnsi(cartellaPredefinita()) + "\r\n");
-    QVERIFY(cartellaPredefinita().endsWith(QStringLiteral("/Aulamira/")));
-    QVERIFY(QDir::isAbsolutePath(cartellaPredefinita()));
-    for (const QByteArray& esistente : {QByteArray(), QByteArray("Z:\\altro\r\nresto")}) {
-        scrivi(dir.filePath(QStringLiteral("percorso.txt")), esistente);
-        QVERIFY(creaFilePercorso(dir.path()));
-        QCOMPARE(leggi(dir.filePath(QStringLiteral("percorso.txt"))), esistente);
-    }
 }
 
 void TestRisultati::scrittoriConcorrentiNonPerdonoNulla()
