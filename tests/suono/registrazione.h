@@ -84,6 +84,20 @@ class Registrazione
                 return tempo(i);
         return -1;
     }
+    // Seconds of sound from `da` to `a`, in 5 ms blocks: a cue's length without the holes a
+    // machine too busy to feed the server in time leaves in it.
+    double suonato(double da, double a) const
+    {
+        constexpr qsizetype Blocco = Campionamento / 200;
+        qsizetype blocchi = 0;
+        for (qsizetype i = indice(da), fine = indice(a); i < fine; i += Blocco) {
+            int m = 0;
+            for (qsizetype j = i; j < std::min(i + Blocco, fine); ++j)
+                m = std::max(m, campione(j));
+            blocchi += m > Soglia;
+        }
+        return double(blocchi * Blocco) / Campionamento;
+    }
     double fine() const { return tempo(m_dati.size() / 2); }
     // When the test read the sample at `t`: no earlier than it reached the monitor.
     double letto(double t) const

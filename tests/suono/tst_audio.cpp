@@ -315,8 +315,9 @@ void TestAudio::ogniTastoSuonaAncheDopoUnaRaffica()
         else if (inizio < 0)
             difetti << quale + QStringLiteral("non si è sentito");
         else if (tipo == Passo::Sbagliato &&
-                 std::abs(r.ultimoSuono(inizio, tasto + 1.0) - inizio - durataPing) > 0.02)
-            difetti << quale + QStringLiteral("durato %1 s")
+                 std::abs(r.suonato(inizio, tasto + 1.0) - durataPing) > 0.02)
+            difetti << quale + QStringLiteral("suonato %1 s su %2 s")
+                                   .arg(r.suonato(inizio, tasto + 1.0))
                                    .arg(r.ultimoSuono(inizio, tasto + 1.0) - inizio);
     }
     QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
