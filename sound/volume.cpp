@@ -81,6 +81,9 @@ void Volume::ApriMixer(const std::function<void(const QString&)>& messaggio)
 
 void Volume::ricollega()
 {
+    // A connection to a server that went away reports an error when its events are read.
+    if (m_trovato && !m_perso && snd_mixer_handle_events(m_mixerAperto) < 0)
+        m_perso = true;
     if (m_trovato && !m_perso)
         return;
     chiudi();
@@ -145,6 +148,8 @@ void Volume::Knob2_PositionChanged(int nPosition)
             return;
         m_perso = true; // the sound server went away
     }
+    if (m_mixerAperto && !m_perso)
+        return; // a mixer without a volume control: nothing to find again
     // No mixer, or the server went away: looked for again now and then, not at every step of a
     // turn of the knob.
     if (m_ultimoTentativo.isValid() && m_ultimoTentativo.elapsed() < IntervalloTentativiMs)

@@ -498,10 +498,15 @@ void TestAudio::ilSuonoTornaQuandoTornaIlServer()
     }
 
     serverAudio(true);
-    p.finestra->Knob2()->setValue(60); // the knob works again at once
+    esercizioCheSuona(p, decibelVolume(50)); // the knob's last position, set at START
+
+    // Gone and back between two exercises, with nothing touched meanwhile.
+    serverAudio(false);
+    serverAudio(true);
+    esercizioCheSuona(p, decibelVolume(50));
+    p.finestra->Knob2()->setValue(60);
     QTRY_VERIFY2(std::abs(decibelSink() - decibelVolume(60)) < 1.0,
                  qPrintable(QString::number(decibelSink())));
-    esercizioCheSuona(p, decibelVolume(60));
     serverAudio(false);
 }
 
