@@ -23,8 +23,9 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-// A short tune: one note of half a second, then a second and a half to its last event.
-QByteArray brevissimo()
+// A short tune: `note` steady notes of `nota` ticks each, then `pausa` ticks to its last event
+// (480 ticks are half a second).
+QByteArray branoDiProva(int note = 1, quint32 nota = 480, quint32 pausa = 1440)
 {
     QByteArray traccia;
     auto evento = [&](quint32 delta, std::initializer_list<int> b) {
@@ -38,9 +39,11 @@ QByteArray brevissimo()
     };
     evento(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}); // 120 bpm: 480 ticks = 0.5 s
     evento(0, {0xC0, 19});                           // organ: a steady tone
-    evento(0, {0x90, 69, 110});
-    evento(480, {0x80, 69, 0});
-    evento(1440, {0xB0, 7, 100});
+    for (int i = 0; i < note; ++i) {
+        evento(0, {0x90, 69, 110});
+        evento(nota, {0x80, 69, 0});
+    }
+    evento(pausa, {0xB0, 7, 100});
     evento(0, {0xFF, 0x2F, 0x00});
     QByteArray f("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14);
     char l[4];
@@ -212,7 +215,7 @@ void TestAudio::laMusicaSuonaSiFermaERicomincia()
     QTemporaryDir cartella;
     QFile brano(cartella.filePath(QStringLiteral("trentatre.mid")));
     QVERIFY(brano.open(QIODevice::WriteOnly));
-    brano.write(brevissimo());
+    brano.write(branoDiProva());
     brano.close();
     const QString prima = QDir::currentPath();
     QDir::setCurrent(cartella.path());
@@ -459,7 +462,9 @@ void esercizioCheSuona(Programma& p, double decibelAtteso)
     QCOMPARE(tastiera.contati.size(), 1);
     const double ping = tastiera.contati.front();
     QVERIFY2(r.primoSuono(ping - 0.015, ping + 0.1) >= 0, "no ping");
-    QVERIFY2(r.picco(nascosta + 0.5, r.fine()) > Registrazione::Soglia, "no music");
+    QVERIFY2(r.picco(nascosta + 0.5, r.fine()) > Registrazione::Soglia,
+             qPrintable(QStringLiteral("no music: %1 s recorded after the window hid")
+                            .arg(r.fine() - nascosta)));
     QVERIFY2(std::abs(decibelSink() - decibelAtteso) < 1.0,
              qPrintable(QString::number(decibelSink())));
 }
@@ -477,7 +482,8 @@ void TestAudio::ilSuonoTornaQuandoTornaIlServer()
     copiaSuoni(p.cartella.path());
     QFile brano(p.cartella.filePath(QStringLiteral("trentatre.mid")));
     QVERIFY(brano.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    brano.write(brevissimo()); // a tune that sounds from its first beat
+    // Notes of a quarter second for three seconds: wherever it resumes, it sounds at once.
+    brano.write(branoDiProva(12, 240, 240));
     brano.close();
     p.finestra->azione(QStringLiteral("mnuInfo"))->trigger(); // opens the tune, now there
     p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
