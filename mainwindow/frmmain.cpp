@@ -137,6 +137,14 @@ void frmMain::creaMenu()
 
     connect(nomina(menuBar()->addAction(QStringLiteral("?")), "mnuInfo"), &QAction::triggered, this,
             &frmMain::mnuInfo_Click);
+
+    // F10 opens the menu bar, as on every desktop; only here, never over an exercise.
+    auto* f10 = new QAction(this);
+    f10->setShortcut(Qt::Key_F10);
+    f10->setShortcutContext(Qt::WindowShortcut);
+    addAction(f10);
+    connect(f10, &QAction::triggered, this,
+            [this, file] { menuBar()->setActiveAction(file->menuAction()); });
 }
 
 QAction* frmMain::azione(const QString& nome) const
