@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct MessaggioRinviato
 };
 
 QtMessageHandler gestorePrecedente = nullptr;
+std::mutex guardia; // Qt's own threads (the X event reader) may speak during start-up too
 std::vector<MessaggioRinviato>* rinviati = nullptr;
 const QString* programmaInAvvio = nullptr;
 
@@ -34,7 +36,11 @@ void gestoreAvvio(QtMsgType tipo, const QMessageLogContext& contesto, const QStr
         std::fflush(stderr);
         _exit(1);
     }
-    rinviati->push_back({tipo, QByteArray(contesto.category), testo});
+    const std::lock_guard<std::mutex> blocco(guardia);
+    if (rinviati)
+        rinviati->push_back({tipo, QByteArray(contesto.category), testo});
+    else if (gestorePrecedente)
+        gestorePrecedente(tipo, contesto, testo);
 }
 
 } // namespace
@@ -57,9 +63,11 @@ std::unique_ptr<QApplication> creaApplicazione(int& argc, char** argv, const QSt
     programmaInAvvio = &programma;
     gestorePrecedente = qInstallMessageHandler(gestoreAvvio);
     auto app = std::make_unique<QApplication>(argc, argv);
+    {
+        const std::lock_guard<std::mutex> blocco(guardia);
+        rinviati = nullptr;
+    }
     qInstallMessageHandler(gestorePrecedente);
-    rinviati = nullptr;
-    programmaInAvvio = nullptr;
     // A display answered: what Qt said on the way is worth seeing as usual.
     for (const MessaggioRinviato& m : messaggi) {
         const QMessageLogContext contesto(nullptr, 0, nullptr, m.categoria.constData());
