@@ -143,8 +143,20 @@ void frmMain::creaMenu()
     f10->setShortcut(Qt::Key_F10);
     f10->setShortcutContext(Qt::WindowShortcut);
     addAction(f10);
-    connect(f10, &QAction::triggered, this,
-            [this, file] { menuBar()->setActiveAction(file->menuAction()); });
+    connect(f10, &QAction::triggered, this, [this, file] {
+        m_fuocoPrimaDelMenu = QApplication::focusWidget();
+        menuBar()->setActiveAction(file->menuAction());
+    });
+    // Esc closes the menus at once: a menu bar left waiting for keys would take the letters of a
+    // name being typed as menu choices ("e" is Esci).
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activePopupWidget() && menuBar()->hasFocus() &&
+                    m_fuocoPrimaDelMenu)
+                    m_fuocoPrimaDelMenu->setFocus(Qt::OtherFocusReason);
+            });
+        });
 }
 
 QAction* frmMain::azione(const QString& nome) const

@@ -114,7 +114,17 @@ void TestAvvio::f10ApreIlMenuDellaFinestraPrincipale()
     w->setFocus();
     QTRY_VERIFY(QApplication::focusWidget() == w || QApplication::focusWidget()->parent() == w);
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QWidget* fuoco = QApplication::focusWidget();
+
+    // Esc closes it at once: the keys go back to the control, not to the menu bar.
+    QTest::keyClick(fuoco, Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(p.finestra->focusWidget(), fuoco);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!p.finestra->menuBar()->activeAction());
+
+    QTest::keyClick(fuoco, Qt::Key_F10);
     QTRY_VERIFY(QApplication::activePopupWidget());
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
