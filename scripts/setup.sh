@@ -7,7 +7,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       gstreamer1.0-plugins-good qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils
-      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils imagemagick sox)
+      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
