@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -35,8 +36,10 @@ QString campoCsv(const QString& testo)
     return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
-// How long a writer tries to get at the creation lock of a file system without hard links.
-constexpr int TentativiCreazione = 500;
+// Making a file takes microseconds, a few seconds on a slow share. A creation lock held longer
+// belongs to a writer that hangs (a frozen PC, a stopped process) and is broken; one whose writer
+// died is free at once, as the kernel drops the dead writer's lock.
+constexpr auto EtaBloccoScaduto = std::chrono::seconds(10);
 constexpr long PausaTentativoNs = 10'000'000;
 
 bool scriviTutto(int fd, const QByteArray& dati)
@@ -165,38 +168,64 @@ bool creaConCollegamento(const QString& percorso, const QByteArray& intestazione
     return false;
 }
 
+// Waits for the lock of the lock file `fd` until `scadenza`. False when it was not taken: this
+// file system has no locks, or the holder hangs.
+bool bloccaEntro(int fd, std::chrono::steady_clock::time_point scadenza)
+{
+    struct flock blocco
+    {
+    };
+    blocco.l_type = F_WRLCK;
+    blocco.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_SETLK, &blocco) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= scadenza)
+            return false;
+        pausaTentativo();
+    }
+    return true;
+}
+
 // File systems without hard links: the header file is renamed into place while holding the lock
-// of a lock file beside it, and only if the name is still free. The lock is the kernel's record
-// lock, which dies with its holder: the lock file of a writer that died is taken over at once,
-// whatever its age. The file is removed after use; a writer that locked a removed one starts again.
+// of a lock file beside it, and only if the name is still free. The lock file is removed after
+// use; a writer that locked one already removed starts again.
 bool creaSottoBlocco(const QString& percorso, const QByteArray& intestazione)
 {
     const QByteArray destinazione = QFile::encodeName(percorso);
     const QFileInfo info(percorso);
     const QByteArray nomeBlocco =
         QFile::encodeName(info.absolutePath() + QStringLiteral("/.%1.blocco").arg(info.fileName()));
-    int errore = EAGAIN;
-    for (int tentativo = 0; tentativo < TentativiCreazione; ++tentativo) {
+    const auto scadenza = std::chrono::steady_clock::now() + EtaBloccoScaduto;
+    for (;;) {
         if (esiste(destinazione))
             return true;
         const int fd = ::open(nomeBlocco.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
             // A share may refuse a file another client is removing.
-            errore = errno;
-            if (errore != ENOENT && errore != EACCES && errore != ESTALE)
-                break;
+            const int errore = errno;
+            if ((errore != ENOENT && errore != EACCES && errore != ESTALE) ||
+                std::chrono::steady_clock::now() >= scadenza) {
+                errno = errore;
+                return false;
+            }
             pausaTentativo();
             continue;
         }
-        blocca(fd); // without locks on this file system, at least the rename below is whole
-        struct stat aperto;
-        struct stat nominato;
-        if (::fstat(fd, &aperto) != 0 || ::stat(nomeBlocco.constData(), &nominato) != 0 ||
-            aperto.st_dev != nominato.st_dev || aperto.st_ino != nominato.st_ino) {
-            ::close(fd);
-            continue;
+        if (bloccaEntro(fd, scadenza)) {
+            struct stat aperto;
+            struct stat nominato;
+            if ((::fstat(fd, &aperto) != 0 || ::stat(nomeBlocco.constData(), &nominato) != 0 ||
+                 aperto.st_dev != nominato.st_dev || aperto.st_ino != nominato.st_ino) &&
+                std::chrono::steady_clock::now() < scadenza) {
+                ::close(fd);
+                continue;
+            }
+        } else if (!esiste(destinazione)) {
+            qWarning("%s: creation lock not taken, going on without it", nomeBlocco.constData());
         }
         bool fatto = true;
+        int errore = 0;
         if (!esiste(destinazione)) {
             const QByteArray temporaneo = fileTemporaneo(percorso, intestazione);
             fatto = !temporaneo.isEmpty() &&
@@ -210,8 +239,6 @@ bool creaSottoBlocco(const QString& percorso, const QByteArray& intestazione)
         errno = errore;
         return fatto;
     }
-    errno = errore;
-    return false;
 }
 
 bool creaConIntestazione(const QString& percorso, const QByteArray& intestazione)

@@ -156,7 +156,8 @@ class TestRisultati : public QObject
     void unDiscoPienoVeroNonDanneggiaIFile();
     void scrittoriConcorrentiNonPerdonoNulla_data();
     void scrittoriConcorrentiNonPerdonoNulla();
-    void unoScrittoreMortoDuranteLaCreazioneNonBloccaGliAltri();
+    void unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri_data();
+    void unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri();
 };
 
 void TestRisultati::leBattuteAlMinutoSonoArrotondateInGiu_data()
@@ -620,34 +621,48 @@ void TestRisultati::scrittoriConcorrentiNonPerdonoNulla()
     }
 }
 
-void TestRisultati::unoScrittoreMortoDuranteLaCreazioneNonBloccaGliAltri()
+void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri_data()
 {
+    QTest::addColumn<bool>("muore");
+    // A dead writer's lock is free at once; a hanging one's is broken after 10 s.
+    QTest::newRow("morto") << true;
+    QTest::newRow("fermo") << false;
+}
+
+void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri()
+{
+    QFETCH(bool, muore);
     QTemporaryDir dir;
     scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
     const QStringList senzaLink{QStringLiteral("GUASTO_SENZA_LINK=1")};
-    // Killed while it makes the table: after its first try has failed for want of hard links,
-    // at the second file it creates.
-    auto morto =
+    // Stopped while it makes the table, holding the creation lock: after its first try has
+    // failed for want of hard links, at the second file it creates.
+    auto primo =
         avviaScrittore(dir.path(), 1, 1,
                        senzaLink + QStringList{"GUASTO_FILE=DatiLett.txt", "GUASTO_PAUSA_MS=600000",
                                                "GUASTO_PAUSA_ALLA=2"});
-    morto->setReadChannel(QProcess::StandardError);
-    while (!morto->readAllStandardError().contains("GUASTO pausa"))
-        QVERIFY(morto->waitForReadyRead(60000));
-    morto->kill();
-    QVERIFY(morto->waitForFinished(60000));
-    const QString blocco = dir.filePath(QStringLiteral(".DatiLett.txt.blocco"));
-    QVERIFY2(esiste(blocco), "the writer died holding the creation lock");
+    primo->setReadChannel(QProcess::StandardError);
+    while (!primo->readAllStandardError().contains("GUASTO pausa"))
+        QVERIFY(primo->waitForReadyRead(60000));
+    if (muore) {
+        primo->kill();
+        QVERIFY(primo->waitForFinished(60000));
+    }
 
+    QElapsedTimer attesa;
+    attesa.start();
     QVERIFY(scriviConGuasti(dir.path(), senzaLink).isEmpty());
+    qInfo("the next writer waited %lld ms", attesa.elapsed());
     int record = 0;
     QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))), true, &record),
              QString());
     QCOMPARE(record, 1);
-    QVERIFY(!esiste(blocco));
-    // What the dead writer left is hidden from the teacher.
+    QVERIFY(!esiste(dir.filePath(QStringLiteral(".DatiLett.txt.blocco"))));
+    // What the first writer left is hidden from the teacher.
     for (const QString& nome : QDir(dir.path()).entryList(QDir::Files))
         QVERIFY2(nome == u"percorso.txt" || nome.startsWith(u"DatiLett."), qPrintable(nome));
+    primo->kill();
+    primo->waitForFinished(60000);
 }
 
 QTEST_GUILESS_MAIN(TestRisultati)
