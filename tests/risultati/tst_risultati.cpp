@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +148,7 @@ class TestRisultati : public QObject
     void ilRecordIniziaSempreSuUnaRigaNuova();
     void formatiDeiRecord_data();
     void formatiDeiRecord();
+    void ogniNomeDaUnaRigaIntera();
     void laCartellaDeiRisultati_data();
     void laCartellaDeiRisultati();
     void unaCartellaNonScrivibileVieneSegnalata();
@@ -359,6 +361,41 @@ void TestRisultati::formatiDeiRecord()
     for (const QByteArray& f : {fileTxt, fileCsv}) {
         QCOMPARE(f.count('\r'), 2);
         QCOMPARE(f.count('\n'), 2);
+    }
+}
+
+void TestRisultati::ogniNomeDaUnaRigaIntera()
+{
+    // Names of every kind of character a keyboard, an input method or a paste can give.
+    const std::vector<std::pair<char32_t, char32_t>> gruppi{
+        {0x20, 0x7e},       {0x00, 0x1f},     {0x7f, 0x9f},       {0xa0, 0xff},
+        {0x152, 0x17e},     {0x300, 0x36f},   {0x2000, 0x206f},   {0x20ac, 0x20ac},
+        {0xd800, 0xdfff},   {0xfe00, 0xfeff}, {0x1f1e6, 0x1f1ff}, {0x1f300, 0x1faff},
+        {0x10000, 0x10ffff}};
+    QRandomGenerator caso(20061130);
+    for (int prova = 0; prova < 3000; ++prova) {
+        QString nome;
+        const int lunghezza = caso.bounded(1, 40);
+        for (int i = 0; i < lunghezza; ++i) {
+            const auto& [da, a] = gruppi[caso.bounded(static_cast<int>(gruppi.size()))];
+            const char32_t c = da + caso.bounded(static_cast<quint32>(a - da + 1));
+            if (c >= 0xd800 && c <= 0xdfff)
+                nome += QChar(static_cast<char16_t>(c)); // a lone half of a pair
+            else
+                nome += QString::fromUcs4(&c, 1);
+        }
+        Record r = mario();
+        r.nomeAlunno = nome;
+        const QByteArray txt = codificaAnsi(rigaTesto(r, Quando));
+        const QByteArray csv = codificaAnsi(rigaCsv(r, Quando));
+        const QByteArray mostra = nome.toUtf8().toHex(' ');
+        QVERIFY2(txt.size() == 91, mostra.constData());
+        QVERIFY2(txt.endsWith("11-30-2006 10:07:45 Av: 4"), mostra.constData());
+        for (const QByteArray& riga : {txt, csv})
+            for (char c : riga)
+                QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, mostra.constData());
+        QVERIFY2(csv.endsWith("; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4"),
+                 mostra.constData());
     }
 }
 
