@@ -526,11 +526,12 @@ const char* const Storia =
     "allocator); no leak was found (LeakSanitizer runs with every test).\n"
     "- Results append made whole or absent: under its lock the writer now also reads how the file "
     "ends (to start a cut line anew, to give an empty file its header) and can undo a failed "
-    "write. Compared with the writer before that change (commit 2834ca2) by "
-    "`scripts/bench-scrittura.sh`: both release writers take turns, 11 rounds of 2000 records "
-    "each on fresh folders whose two files already hold 100 000 lines; load average 4.0–6.5 on "
-    "the 2 cores. Median 83.1 µs a record for both files before (61–98), 83.6 after (75–150): no "
-    "measurable change, and no growth with the size of the files.\n";
+    "write, and names pass through one more conversion. Compared with the writer before that "
+    "change (commit 2834ca2) by `scripts/bench-scrittura.sh`: both release writers take turns on "
+    "fresh folders whose two files already hold 100 000 lines, 2000 records a round; load "
+    "average 3.8–6.5 on the 2 cores. Median µs a record for both files, before → after: 83.1 → "
+    "83.6 (11 rounds), 102.4 → 125.4 (11 rounds), 86.1 → 99.7 (21 rounds): at most 1.22 times, "
+    "within the noise of a shared machine, and no growth with the size of the files.\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
