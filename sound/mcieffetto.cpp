@@ -1,5 +1,8 @@
 #include "sound/mcieffetto.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
@@ -14,6 +17,9 @@ constexpr int CanaliAudio = 2;
 // key to its sound well under 30 ms and still survives a busy machine.
 constexpr int CampioniBuffer = 512;
 constexpr int CanaliMixerMinimi = 8;
+// The output's thread wakes about a hundred times a second even in silence: between exercises,
+// once the last cue has faded, the output is closed; the next exercise opens it again.
+constexpr int RiposoMs = 5000;
 
 // One output for all cues of the process, with a mixing channel per player.
 class UscitaEffetti
@@ -40,6 +46,28 @@ class UscitaEffetti
     }
 
     bool aperta() const { return m_aperta; }
+    // Closed only because nothing played for a while, not because it failed.
+    bool aRiposo() const { return m_aRiposo; }
+
+    // An exercise needs the output (true) or has ended (false).
+    void tieni(bool tenuta)
+    {
+        m_tenuta = tenuta;
+        inUso();
+    }
+
+    // A cue starts: the output stays open at least RiposoMs after it.
+    void inUso()
+    {
+        if (!m_riposo && QCoreApplication::instance()) {
+            m_riposo = new QTimer(QCoreApplication::instance());
+            m_riposo->setSingleShot(true);
+            m_riposo->setInterval(RiposoMs);
+            QObject::connect(m_riposo, &QTimer::timeout, [this] { riposa(); });
+        }
+        if (m_riposo)
+            m_riposo->start();
+    }
     // Changes every time the output is opened: sounds loaded for an older one are loaded again.
     quint64 generazione() const { return m_generazione; }
 
@@ -74,12 +102,14 @@ class UscitaEffetti
     {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             avvisa(SDL_GetError());
+            m_aRiposo = false;
             return;
         }
         if (Mix_OpenAudioDevice(Frequenza, AUDIO_S16SYS, CanaliAudio, CampioniBuffer, nullptr, 0) !=
             0) {
             avvisa(Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            m_aRiposo = false; // tried again at the next exercise, not at every key
             return;
         }
         // SDL_mixer keeps its device id to itself; it is the one device this process has open.
@@ -88,6 +118,7 @@ class UscitaEffetti
             if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
                 m_dispositivo = id;
         m_aperta = true;
+        m_aRiposo = false;
         m_avvisato = false;
         ++m_generazione;
         allargaCanali();
@@ -100,6 +131,18 @@ class UscitaEffetti
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_aperta = false;
+    }
+
+    void riposa()
+    {
+        if (!m_aperta || m_tenuta)
+            return;
+        if (Mix_Playing(-1) > 0) {
+            m_riposo->start();
+            return;
+        }
+        chiudi();
+        m_aRiposo = true;
     }
 
     void allargaCanali()
@@ -118,12 +161,20 @@ class UscitaEffetti
     }
 
     bool m_aperta = false;
+    bool m_aRiposo = false;
+    bool m_tenuta = false;
     bool m_avvisato = false;
+    QPointer<QTimer> m_riposo;
     SDL_AudioDeviceID m_dispositivo = 0;
     quint64 m_generazione = 0;
     std::vector<bool> m_canali;
 };
 } // namespace
+
+void rilasciaUscitaEffetti()
+{
+    UscitaEffetti::istanza().tieni(false);
+}
 
 MciEffetto::MciEffetto(QObject* parent) : Mci(parent)
 {
@@ -169,8 +220,12 @@ void MciEffetto::comando(const QString& parola)
 {
     if (parola == u"Open") {
         apri();
+        UscitaEffetti::istanza().tieni(true);
         return;
     }
+    // An output closed for idleness opens again for the next cue.
+    if (parola == u"Play" && !aperto() && m_suono && UscitaEffetti::istanza().aRiposo())
+        apri();
     if (!aperto())
         return;
     if (parola == u"Prev" || parola == u"Stop") {
@@ -184,6 +239,7 @@ void MciEffetto::comando(const QString& parola)
         } else if (!Mix_Playing(m_canale)) {
             Mix_PlayChannel(m_canale, m_suono, 0);
         }
+        UscitaEffetti::istanza().inUso();
     } else if (parola == u"Pause") {
         if (m_inPausa) {
             Mix_Resume(m_canale);

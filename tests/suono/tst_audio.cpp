@@ -1,6 +1,7 @@
 // Real sound through a real sound server: the cues, the music and the master volume, recorded
 // from the monitor of the private null sink that the test script starts.
 
+#include "sound/mcieffetto.h"
 #include "sound/volume.h"
 #include "tests/suono/registrazione.h"
 
@@ -122,6 +123,7 @@ class TestAudio : public QObject
     void initTestCase();
     void unTastoGiustoSiSenteSoloColSuono();
     void gliApplausiDuranoDueSecondi();
+    void dopoUnaPausaLungaLUscitaSiChiudeEIlSuonoTornaSubito();
     void laMusicaSuonaSiFermaERicomincia();
     void ogniTastoSuonaAncheDopoUnaRaffica_data();
     void ogniTastoSuonaAncheDopoUnaRaffica();
@@ -174,6 +176,43 @@ void TestAudio::unTastoGiustoSiSenteSoloColSuono()
     qInfo("click: first sample %.0f ms after play", (primo - click) * 1000);
     QVERIFY2(primo - click < 0.15, qPrintable(QString::number(primo - click)));
     QVERIFY(r.picco(ping, ping + 0.4) > 3000);
+}
+
+void TestAudio::dopoUnaPausaLungaLUscitaSiChiudeEIlSuonoTornaSubito()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
+        QSKIP("child run");
+    auto flussoDeiSuoni = [] {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        p.waitForFinished(5000);
+        return QString::fromUtf8(p.readAllStandardOutput())
+            .contains(QStringLiteral("Suoni dell'esercizio"));
+    };
+    ProgrammaSonoro p;
+    OUTFrm01& game = *p.finestra->game();
+    game.lettori().ping->comando(QStringLiteral("Open"));
+    p.d.SuonoAttivo = -1;
+    game.Suoni(QStringLiteral("Ping"));
+    QTRY_VERIFY_WITH_TIMEOUT(flussoDeiSuoni(), 3000);
+    // A pupil who stops to think keeps a ready output: the next key is heard at once.
+    QTest::qWait(6500);
+    QVERIFY(flussoDeiSuoni());
+    // Idle between exercises: the output's stream goes away, so its thread stops waking.
+    rilasciaUscitaEffetti();
+    QTRY_VERIFY_WITH_TIMEOUT(!flussoDeiSuoni(), 12000);
+    Registrazione r;
+    QVERIFY(r.attiva());
+    QTest::qWait(300);
+    const double tasto = r.adesso();
+    game.Suoni(QStringLiteral("Ping"));
+    QTest::qWait(1000);
+    r.ferma();
+    const double primo = r.primoSuono(tasto);
+    QVERIFY2(primo >= 0, "the ping after the rest was not heard");
+    qInfo("ping after the rest: first sample %.0f ms after play", (primo - tasto) * 1000);
+    QVERIFY2(primo - tasto < 0.15, qPrintable(QString::number(primo - tasto)));
+    QVERIFY(r.picco(primo + 0.3, primo + 0.4) > Registrazione::Soglia);
 }
 
 void TestAudio::gliApplausiDuranoDueSecondi()
