@@ -1,0 +1,171 @@
+#include "registro/lettore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::registro {
+
+namespace {
+constexpr qint64 Blocco = 1 << 20;
+// Bytes kept from before the reading position: if they change, the file was rewritten in place.
+constexpr qsizetype Coda = 64;
+
+QString erroreSistema(int codice)
+{
+    return QString::fromLocal8Bit(std::strerror(codice));
+}
+
+bool soloSpazi(const QByteArray& b)
+{
+    for (char c : b)
+        if (c != ' ' && c != '\t' && c != '\r')
+            return false;
+    return true;
+}
+
+// Closes the descriptor however the reading ends.
+struct Descrittore
+{
+    int fd;
+    ~Descrittore()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+} // namespace
+
+LettoreFile::LettoreFile(const QString& percorso)
+    : m_percorso(percorso),
+      m_analizzatore(percorso.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                         ? Formato::Testo
+                         : Formato::Csv)
+{
+}
+
+void LettoreFile::ricomincia()
+{
+    m_analizzatore = Analizzatore(m_analizzatore.formato());
+    m_posizione = 0;
+    m_inAttesa.clear();
+    m_coda.clear();
+    m_aperto = false;
+}
+
+Lettura LettoreFile::leggi()
+{
+    Lettura l;
+    l.file = m_percorso;
+    const Descrittore d{::open(QFile::encodeName(m_percorso).constData(), O_RDONLY | O_CLOEXEC)};
+    struct stat st{};
+    const int erroreApertura = d.fd < 0 ? errno : 0;
+    if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        // Records read before vanish with the file.
+        l.daCapo = m_aperto;
+        ricomincia();
+        if (d.fd >= 0 && S_ISDIR(st.st_mode)) {
+            l.stato = Lettura::Stato::NonLeggibile;
+            l.errore = QStringLiteral("è una cartella");
+        } else if (erroreApertura == ENOENT) {
+            l.stato = QFileInfo(QFileInfo(m_percorso).absolutePath()).isDir()
+                          ? Lettura::Stato::FileMancante
+                          : Lettura::Stato::CartellaMancante;
+        } else {
+            l.stato = Lettura::Stato::NonLeggibile;
+            l.errore = erroreSistema(erroreApertura ? erroreApertura : errno);
+        }
+        return l;
+    }
+
+    bool riscritto = m_aperto && (st.st_dev != m_dispositivo || st.st_ino != m_inode ||
+                                  st.st_size < m_posizione);
+    if (m_aperto && !riscritto && !m_coda.isEmpty()) {
+        QByteArray prima(m_coda.size(), Qt::Uninitialized);
+        riscritto = ::pread(d.fd, prima.data(), static_cast<size_t>(prima.size()),
+                            m_posizione - m_coda.size()) != prima.size() ||
+                    prima != m_coda;
+    }
+    if (riscritto)
+        ricomincia();
+    l.daCapo = !m_aperto;
+    m_aperto = true;
+    m_dispositivo = st.st_dev;
+    m_inode = st.st_ino;
+
+    // Read to the end rather than to the size seen: the file may grow meanwhile.
+    QByteArray blocco(Blocco, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::pread(d.fd, blocco.data(), Blocco, m_posizione);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            l.stato = Lettura::Stato::NonLeggibile;
+            l.errore = erroreSistema(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        elabora(QByteArray::fromRawData(blocco.constData(), n), l);
+    }
+    l.rigaInAttesa = !soloSpazi(m_inAttesa);
+    return l;
+}
+
+void LettoreFile::elabora(const QByteArray& blocco, Lettura& l)
+{
+    m_posizione += blocco.size();
+    const QByteArray dati = m_inAttesa.isEmpty() ? blocco : m_inAttesa + blocco;
+    qsizetype inizio = 0;
+    RecordLetto r;
+    for (;;) {
+        const qsizetype fine = dati.indexOf('\n', inizio);
+        if (fine < 0)
+            break;
+        switch (m_analizzatore.analizza(QByteArrayView(dati).sliced(inizio, fine - inizio), r)) {
+        case EsitoRiga::Record:
+            l.record.append(r);
+            break;
+        case EsitoRiga::Illeggibile:
+            ++l.illeggibili;
+            break;
+        case EsitoRiga::Intestazione:
+        case EsitoRiga::Vuota:
+            break;
+        }
+        inizio = fine + 1;
+    }
+    m_inAttesa = dati.sliced(inizio); // a deep copy: `blocco` is reused
+    m_coda = (m_coda + blocco).right(Coda);
+}
+
+LettoreRisultati::LettoreRisultati(const QString& csv, const QString& testo, bool fisso)
+    : m_csv(csv), m_testo(testo), m_fisso(fisso)
+{
+}
+
+QString LettoreRisultati::fileCorrente() const
+{
+    return m_lettore ? m_lettore->percorso() : m_csv;
+}
+
+Lettura LettoreRisultati::leggi()
+{
+    const QString scelto =
+        m_fisso || QFileInfo(m_csv).isFile() || !QFileInfo(m_testo).isFile() ? m_csv : m_testo;
+    bool cambiato = false;
+    if (!m_lettore || m_lettore->percorso() != scelto) {
+        cambiato = m_lettore != nullptr;
+        m_lettore = std::make_unique<LettoreFile>(scelto);
+    }
+    Lettura l = m_lettore->leggi();
+    l.daCapo = l.daCapo || cambiato;
+    return l;
+}
+
+} // namespace velmora::registro
