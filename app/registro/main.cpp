@@ -1,0 +1,29 @@
+// The teacher's register: reads the results files the exercise writes and shows them.
+//   velmora-registro [folder or results file]
+
+#include "registro/finestre/finestraregistro.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velmora-registro"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Registro risultati Velmora"));
+    QApplication::setDesktopFileName(QStringLiteral("velmora-registro"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/registro/velmora-registro-256.png")));
+
+    velmora::registro::FinestraRegistro finestra(QDir::currentPath());
+    const QStringList argomenti = QApplication::arguments().mid(1);
+    if (argomenti.isEmpty())
+        finestra.apriPredefinita();
+    else if (QFileInfo(argomenti.first()).isDir())
+        finestra.apriCartella(argomenti.first());
+    else
+        finestra.apriFile(argomenti.first());
+    finestra.show();
+    return QApplication::exec();
+}
