@@ -83,8 +83,12 @@ Lettura LettoreFile::leggi()
         return l;
     }
 
+    // Replaced, shrunk, or changed without growing (an editor saving over it).
+    const bool modificato = st.st_mtim.tv_sec != m_modifica.tv_sec ||
+                            st.st_mtim.tv_nsec != m_modifica.tv_nsec;
     bool riscritto = m_aperto && (st.st_dev != m_dispositivo || st.st_ino != m_inode ||
-                                  st.st_size < m_posizione);
+                                  st.st_size < m_posizione ||
+                                  (st.st_size == m_dimensione && modificato));
     if (m_aperto && !riscritto && !m_coda.isEmpty()) {
         QByteArray prima(m_coda.size(), Qt::Uninitialized);
         riscritto = ::pread(d.fd, prima.data(), static_cast<size_t>(prima.size()),
@@ -97,6 +101,8 @@ Lettura LettoreFile::leggi()
     m_aperto = true;
     m_dispositivo = st.st_dev;
     m_inode = st.st_ino;
+    m_modifica = st.st_mtim;
+    m_dimensione = st.st_size;
 
     // Read to the end rather than to the size seen: the file may grow meanwhile.
     QByteArray blocco(Blocco, Qt::Uninitialized);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <sys/types.h>
+#include <time.h>
 
 namespace velmora::registro {
 
@@ -51,6 +52,8 @@ class LettoreFile
     QByteArray m_coda;        // the last bytes before m_posizione, to notice a rewritten file
     dev_t m_dispositivo = 0;
     ino_t m_inode = 0;
+    struct timespec m_modifica{}; // when the bytes read were last changed
+    qint64 m_dimensione = 0;      // the size then
     bool m_aperto = false;    // the file was read at least once
 };
 
