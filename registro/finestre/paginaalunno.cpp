@@ -56,8 +56,10 @@ void riempi(QChart* grafico, const Registro& r, const std::vector<SerieLivello>&
             bool battute, const QString& titoloAsse)
 {
     grafico->removeAllSeries();
-    for (QAbstractAxis* a : grafico->axes())
-        grafico->removeAxis(a);
+    for (QAbstractAxis* a : grafico->axes()) {
+        grafico->removeAxis(a); // the chart gives the axis back: it is ours to delete
+        delete a;
+    }
     qint64 primo = std::numeric_limits<qint64>::max();
     qint64 ultimo = std::numeric_limits<qint64>::min();
     double massimo = 0;
