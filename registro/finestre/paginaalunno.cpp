@@ -102,9 +102,7 @@ void riempi(QChart* grafico, const Registro& r, const std::vector<SerieLivello>&
 } // namespace
 
 PaginaAlunno::PaginaAlunno(QWidget* parent)
-    : QWidget(parent), m_scelta(new QComboBox), m_riepilogo(new QLabel),
-      m_battute(nuovoGrafico(QStringLiteral("Battute al minuto"))),
-      m_errori(nuovoGrafico(QStringLiteral("Errori")))
+    : QWidget(parent), m_scelta(new QComboBox), m_riepilogo(new QLabel), m_grafici(new QVBoxLayout)
 {
     m_scelta->setObjectName(QStringLiteral("sceltaAlunno"));
     m_scelta->setMinimumContentsLength(24);
@@ -118,11 +116,8 @@ PaginaAlunno::PaginaAlunno(QWidget* parent)
     sopra->addWidget(etichetta);
     sopra->addWidget(m_scelta);
     sopra->addStretch();
-    auto* grafici = new QVBoxLayout;
-    grafici->addWidget(m_battute, 3);
-    grafici->addWidget(m_errori, 2);
     auto* sotto = new QHBoxLayout;
-    sotto->addLayout(grafici, 1);
+    sotto->addLayout(m_grafici, 1);
     sotto->addWidget(m_riepilogo);
     auto* tutto = new QVBoxLayout(this);
     tutto->addLayout(sopra);
@@ -130,14 +125,15 @@ PaginaAlunno::PaginaAlunno(QWidget* parent)
     connect(m_scelta, &QComboBox::currentIndexChanged, this, &PaginaAlunno::sceltaCambiata);
 }
 
-QChart* PaginaAlunno::graficoBattute() const
+// The charts are made when first needed: the register opens faster without them.
+void PaginaAlunno::assicuraGrafici()
 {
-    return m_battute->chart();
-}
-
-QChart* PaginaAlunno::graficoErrori() const
-{
-    return m_errori->chart();
+    if (m_battute)
+        return;
+    m_battute = nuovoGrafico(QStringLiteral("Battute al minuto"));
+    m_errori = nuovoGrafico(QStringLiteral("Errori"));
+    m_grafici->addWidget(m_battute, 3);
+    m_grafici->addWidget(m_errori, 2);
 }
 
 QString PaginaAlunno::nomeScelto() const
@@ -204,6 +200,7 @@ QList<QStringList> PaginaAlunno::righeRiepilogo() const
 
 void PaginaAlunno::mostra()
 {
+    assicuraGrafici();
     std::vector<SerieLivello> serie;
     if (m_registro && m_alunno >= 0)
         serie = m_registro->serieAlunno(quint32(m_alunno), m_indici);
@@ -231,6 +228,7 @@ void PaginaAlunno::mostra()
 
 void PaginaAlunno::disegnaGrafici(QPainter& p, const QRectF& dove)
 {
+    assicuraGrafici();
     const QRectF sopra(dove.left(), dove.top(), dove.width(), dove.height() * 0.58);
     const QRectF sotto(dove.left(), sopra.bottom(), dove.width(), dove.height() - sopra.height());
     // Drawn at a screen-like size and scaled onto the page, so fonts keep their proportions.

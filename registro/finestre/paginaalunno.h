@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QChartView;
 class QChart;
+class QVBoxLayout;
 
 namespace velmora::registro {
 
@@ -29,14 +30,13 @@ class PaginaAlunno : public QWidget
     static QStringList intestazioniRiepilogo();
     // The two charts, drawn into a rectangle of a page.
     void disegnaGrafici(QPainter& p, const QRectF& dove);
-    QChart* graficoBattute() const;
-    QChart* graficoErrori() const;
 
   signals:
     void alunnoCambiato(qint64 alunno);
 
   private:
     void mostra();
+    void assicuraGrafici();
     void sceltaCambiata(int indice);
 
     const Registro* m_registro = nullptr;
@@ -45,8 +45,9 @@ class PaginaAlunno : public QWidget
     QString m_chiave; // keeps the choice across re-readings of the file
     QComboBox* m_scelta;
     QLabel* m_riepilogo;
-    QChartView* m_battute;
-    QChartView* m_errori;
+    QVBoxLayout* m_grafici;
+    QChartView* m_battute = nullptr;
+    QChartView* m_errori = nullptr;
 };
 
 } // namespace velmora::registro
