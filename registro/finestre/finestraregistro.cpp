@@ -239,15 +239,15 @@ void FinestraRegistro::costruisciMenu()
                     this, &FinestraRegistro::azioneEsportaXlsx);
     file->addAction(QStringLiteral("Esporta il registro in P&DF..."), this,
                     [this] { azioneEsportaPdf(false); });
-    file->addAction(QStringLiteral("Esporta la pagina dell'alunno in PD&F..."), this,
+    file->addAction(QStringLiteral("Esporta la pagina dell'alu&nno in PDF..."), this,
                     [this] { azioneEsportaPdf(true); });
     file->addSeparator();
-    file->addAction(QStringLiteral("&Stampa il registro..."), QKeySequence::Print, this,
+    file->addAction(QStringLiteral("S&tampa il registro..."), QKeySequence::Print, this,
                     [this] { azioneStampa(false); });
     file->addAction(QStringLiteral("Stampa la pagina dell'&alunno..."), this,
                     [this] { azioneStampa(true); });
     file->addSeparator();
-    file->addAction(QStringLiteral("E&sci"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+    file->addAction(QStringLiteral("Esc&i"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                     &QWidget::close);
     QMenu* vista = menuBar()->addMenu(QStringLiteral("&Visualizza"));
     vista->addAction(QStringLiteral("&Cerca un alunno"), QKeySequence::Find, this, [this] {

@@ -7,6 +7,7 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 #include <QGraphicsScene>
@@ -36,7 +37,11 @@ QChartView* nuovoGrafico(const QString& titolo)
     auto* grafico = new QChart;
     grafico->setTitle(titolo);
     grafico->setAnimationOptions(QChart::NoAnimation);
-    grafico->legend()->setAlignment(Qt::AlignBottom);
+    grafico->legend()->setAlignment(Qt::AlignRight);
+    QFont piccolo = grafico->legend()->font();
+    piccolo.setPointSizeF(piccolo.pointSizeF() * 0.85); // ten levels fit beside a low chart
+    grafico->legend()->setFont(piccolo);
+    grafico->legend()->setMarkerShape(QLegend::MarkerShapeCircle);
     auto* vista = new QChartView(grafico);
     vista->setRenderHint(QPainter::Antialiasing);
     vista->setMinimumHeight(180);
@@ -83,7 +88,7 @@ void riempi(QChart* grafico, const Registro& r, const std::vector<SerieLivello>&
     }
     auto* asseX = new QDateTimeAxis;
     asseX->setFormat(QStringLiteral("dd/MM/yy"));
-    asseX->setTickCount(6);
+    asseX->setTickCount(5);
     if (primo <= ultimo)
         asseX->setRange(QDateTime::fromMSecsSinceEpoch(primo - MezzaGiornata),
                         QDateTime::fromMSecsSinceEpoch(ultimo + MezzaGiornata));
@@ -97,7 +102,8 @@ void riempi(QChart* grafico, const Registro& r, const std::vector<SerieLivello>&
         s->attachAxis(asseX);
         s->attachAxis(asseY);
     }
-    grafico->legend()->setVisible(!serie.empty());
+    // The levels' colours are the same in both charts: one legend, on the first, is enough.
+    grafico->legend()->setVisible(battute && !serie.empty());
 }
 } // namespace
 
@@ -110,6 +116,8 @@ PaginaAlunno::PaginaAlunno(QWidget* parent)
     m_riepilogo->setObjectName(QStringLiteral("riepilogoAlunno"));
     m_riepilogo->setTextFormat(Qt::RichText);
     m_riepilogo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_riepilogo->setWordWrap(true);
+    m_riepilogo->setFixedWidth(330);
     auto* etichetta = new QLabel(QStringLiteral("&Alunno:"));
     etichetta->setBuddy(m_scelta);
     auto* sopra = new QHBoxLayout;
@@ -131,7 +139,7 @@ void PaginaAlunno::assicuraGrafici()
     if (m_battute)
         return;
     m_battute = nuovoGrafico(QStringLiteral("Battute al minuto"));
-    m_errori = nuovoGrafico(QStringLiteral("Errori"));
+    m_errori = nuovoGrafico(QStringLiteral("Errori (i colori dei livelli come sopra)"));
     m_grafici->addWidget(m_battute, 3);
     m_grafici->addWidget(m_errori, 2);
 }
@@ -175,9 +183,8 @@ void PaginaAlunno::sceltaCambiata(int indice)
 
 QStringList PaginaAlunno::intestazioniRiepilogo()
 {
-    return {QStringLiteral("Livello"), QStringLiteral("Esercizi"), QStringLiteral("Migliore B/min"),
-            QStringLiteral("Ultimo B/min"), QStringLiteral("Errori ultimo"),
-            QStringLiteral("Ultimo esercizio")};
+    return {QStringLiteral("Livello"), QStringLiteral("Esercizi"), QStringLiteral("Migliore"),
+            QStringLiteral("Ultimo"), QStringLiteral("Errori"), QStringLiteral("Data")};
 }
 
 QList<QStringList> PaginaAlunno::righeRiepilogo() const
@@ -212,7 +219,9 @@ void PaginaAlunno::mostra()
         m_riepilogo->setText(QStringLiteral("Scegli un alunno per vedere i suoi progressi."));
         return;
     }
-    QString html = QStringLiteral("<b>%1</b><table cellspacing=0 cellpadding=3><tr>")
+    QString html = QStringLiteral("<b>%1</b><br><small>Battute al minuto: la migliore e quella "
+                                  "dell'ultimo esercizio, con i suoi errori.</small>"
+                                  "<table cellspacing=0 cellpadding=2><tr>")
                        .arg(nomeScelto().toHtmlEscaped());
     for (const QString& t : intestazioniRiepilogo())
         html += QStringLiteral("<th align=right>%1</th>").arg(t.toHtmlEscaped());
