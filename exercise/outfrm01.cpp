@@ -180,6 +180,9 @@ void OUTFrm01::eseguiEsercizio()
     m_sb1->setTesto(6, QStringLiteral(" Liv.:") + formatoZeri(m_d.Livello + 10, 2));
     m_d.TotFrasi = frasiPerLivello(m_d.Livello);
     centralWidget()->update();
+    // Keys typed in the opening pause are judged too, so the picture box must take them already.
+    m_outpct->setEnabled(true);
+    prendiTastiera();
     Pausa(m_orologio, 1);
     for (int i = 1; i < MaxFrasiEsercizio; ++i)
         m_d.FrasiUsate[static_cast<size_t>(i)].clear();
@@ -200,6 +203,17 @@ void OUTFrm01::eseguiEsercizio()
         ++m_d.NumFrase;
     }
     m_inCorso = false;
+}
+
+void OUTFrm01::prendiTastiera()
+{
+    // Without a window manager (or when a closing dialog took it) the window may have lost the
+    // activation that show() asked for: keys reach the picture box only in the active window.
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    m_outpct->setFocus(Qt::OtherFocusReason);
 }
 
 QString OUTFrm01::rigaTitolo() const
@@ -240,13 +254,7 @@ void OUTFrm01::CadutaLettere()
     m_outpct->setEnabled(true);
     if (!isVisible())
         return;
-    // Without a window manager (or when a closing dialog took it) the window may have lost the
-    // activation that show() asked for: keys reach the picture box only in the active window.
-    if (!isActiveWindow()) {
-        raise();
-        activateWindow();
-    }
-    m_outpct->setFocus(Qt::OtherFocusReason);
+    prendiTastiera();
 
     std::vector<double> smorzamenti(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {

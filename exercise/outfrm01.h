@@ -64,6 +64,7 @@ class OUTFrm01 : public QMainWindow
   private:
     void eseguiEsercizio();
     void CadutaLettere();
+    void prendiTastiera();
     QString rigaTitolo() const;
 
     Dichiarazioni& m_d;

@@ -152,7 +152,7 @@ void QuadroLettere::paintEvent(QPaintEvent* e)
     QPainter p(this);
     const QRect interno = rect().adjusted(BordoPixel, BordoPixel, -BordoPixel, -BordoPixel);
     p.setClipRegion(e->region() & interno);
-    p.fillRect(interno, Qt::black);
+    p.fillRect(interno, QColor::fromRgb(SfondoQuadro));
     p.drawPixmap(interno.topLeft(), m_sfondo);
     for (const LetteraDisegnata& l : m_lettere) {
         if (l.carattere.isSpace())
@@ -163,20 +163,20 @@ void QuadroLettere::paintEvent(QPaintEvent* e)
     }
     p.setClipping(false);
     if (!interno.contains(e->region().boundingRect())) {
-        // Sunken frame: dark at top left, light at bottom right.
-        const QRect r = rect().adjusted(0, 0, -1, -1);
-        p.setPen(QColor(128, 128, 128));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(QColor(255, 255, 255));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-        p.setPen(QColor(64, 64, 64));
-        p.drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
-        p.drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
-        p.setPen(QColor(212, 208, 200));
-        p.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
-        p.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
+        // Sunken frame: dark at top left, light at bottom right; whole pixels, so it covers
+        // neither the picture nor leaves the box's last row and column unpainted.
+        const QRect r = rect();
+        auto riga = [&p](int x, int y, int w, int h, QRgb c) {
+            p.fillRect(QRect(x, y, w, h), QColor::fromRgb(c));
+        };
+        riga(r.left(), r.top(), r.width(), 1, qRgb(128, 128, 128));
+        riga(r.left(), r.top(), 1, r.height(), qRgb(128, 128, 128));
+        riga(r.left() + 1, r.top() + 1, r.width() - 2, 1, qRgb(64, 64, 64));
+        riga(r.left() + 1, r.top() + 1, 1, r.height() - 2, qRgb(64, 64, 64));
+        riga(r.left(), r.bottom(), r.width(), 1, qRgb(255, 255, 255));
+        riga(r.right(), r.top(), 1, r.height(), qRgb(255, 255, 255));
+        riga(r.left() + 1, r.bottom() - 1, r.width() - 2, 1, qRgb(212, 208, 200));
+        riga(r.right() - 1, r.top() + 1, 1, r.height() - 2, qRgb(212, 208, 200));
     }
 }
 

@@ -9,6 +9,9 @@
 
 namespace velmora {
 
+// What a picture box shows where its picture does not reach.
+inline constexpr QRgb SfondoQuadro = qRgb(0, 0, 0);
+
 struct LetteraDisegnata
 {
     QChar carattere;

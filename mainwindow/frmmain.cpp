@@ -1,6 +1,7 @@
 #include "mainwindow/frmmain.h"
 
 #include "exercise/barrastato.h"
+#include "exercise/quadrolettere.h"
 #include "mainwindow/etichetta.h"
 #include "results/risultati.h"
 #include "sound/mcimidi.h"
@@ -36,6 +37,7 @@ constexpr double LarghezzaFrame1 = 10515;
 constexpr double AltezzaFrame1 = 495;
 constexpr double LeftFrame1 = 180;
 constexpr double ScostamentoOmbra = 20; // twips between the two copies of the instructions
+constexpr double LatoIcona = 720;       // twips
 const QString CreditoAutore = QStringLiteral("a cura di Velmora Software");
 } // namespace
 
@@ -61,6 +63,30 @@ void installaSostituzioniFont()
     for (const char* nome : {"MS Sans Serif", "ms sans serif"})
         QFont::insertSubstitution(QString::fromLatin1(nome), QStringLiteral("Liberation Sans"));
 }
+
+// A picture box that shows its picture once, at natural size from the top-left corner, and its
+// own background wherever the picture does not reach.
+class QuadroImmagine : public QWidget
+{
+  public:
+    QuadroImmagine(const QPixmap& immagine, QWidget* parent) : QWidget(parent), m_immagine(immagine)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor::fromRgb(SfondoQuadro));
+        setPalette(p);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, m_immagine);
+    }
+
+  private:
+    QPixmap m_immagine;
+};
 
 // Client area of the main window: lays the picture box and the bottom strip out in window units
 // and keeps the raised border around the picture box on every repaint.
@@ -231,20 +257,18 @@ void frmMain::creaControlli()
     QWidget::setTabOrder(m_livelliCmb, m_alunnoTxt);
     QWidget::setTabOrder(m_alunnoTxt, m_knob2);
 
-    m_out = new QWidget(cliente);
+    m_out = new QuadroImmagine(QPixmap(QStringLiteral(":/pictures/notte.png")), cliente);
     m_out->setObjectName(QStringLiteral("OUT"));
     m_out->setGeometry(rect(180, 180, LarghezzaOUT, AltezzaOUT));
     // Takes no mouse or keyboard input, yet its pictures and labels keep their colours.
     m_out->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_out->setFocusPolicy(Qt::NoFocus);
-    m_out->setAutoFillBackground(true);
-    QPalette po = m_out->palette();
-    po.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/pictures/notte.png"))));
-    m_out->setPalette(po);
 
     m_image1 = new QLabel(m_out);
     m_image1->setObjectName(QStringLiteral("Image1_0"));
-    m_image1->setGeometry(rect(0, 0, 1680, 1440));
+    // The icon at its natural 48 x 48 pixels: stretched to 1680 x 1440 twips it would lie under
+    // the second line of the centred title.
+    m_image1->setGeometry(rect(0, 0, LatoIcona, LatoIcona));
     m_image1->setScaledContents(true);
     m_image1->setPixmap(QPixmap(QStringLiteral(":/pictures/icona.png")));
     QFont etichette(QStringLiteral("MS Sans Serif"));
@@ -268,8 +292,12 @@ void frmMain::Form_Load()
 {
     m_volume->ApriMixer([this](const QString& testo) { messaggio(testo); });
     setWindowTitle(TitoloFinestra);
-    if (!m_game)
+    if (!m_game) {
         m_game = std::make_unique<OUTFrm01>(m_d, m_orologio, *this, m_dip.cue);
+        // Queued: the game window has finished hiding (and left its modal state) by then.
+        connect(m_game.get(), &OUTFrm01::nascosta, this, &frmMain::tornaAStart,
+                Qt::QueuedConnection);
+    }
     m_game->setWindowTitle(TitoloFinestra);
     m_game->setCartellaLavoro(m_dip.cartellaLavoro);
     m_livelliCmb->setCurrentIndex(0);
@@ -393,11 +421,13 @@ void frmMain::cmdLetItRain_Click()
     m_startInCorso = true;
     if (m_livelliCmb->currentIndex() < 0) {
         messaggio(MessaggioScegliLivello);
+        tornaAStart();
         m_startInCorso = false;
         return;
     }
     InserisciAlunno();
     if (m_d.NomeAlunno.isEmpty()) {
+        tornaAStart();
         m_startInCorso = false;
         return;
     }
@@ -406,6 +436,7 @@ void frmMain::cmdLetItRain_Click()
     m_mci33->comando(QStringLiteral("Stop"));
     m_game->Sb1()->disponi(larghezzaTwips());
     m_game->mostraModale();
+    tornaAStart();
     m_startInCorso = false;
     segnalaSalvataggio(m_game->salvataggio());
 }
@@ -432,6 +463,15 @@ void frmMain::avvisoSalvataggio(const QStringList& avvisi)
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("avvisoSalvataggio"));
     box.exec();
+    tornaAStart();
+}
+
+void frmMain::tornaAStart()
+{
+    // Without a window manager nobody gives the activation back when a window over this one
+    // hides; the pupil's next key (often a second Esc) must find START.
+    activateWindow();
+    m_cmdLetItRain->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMain::Mnusuono_Click()
@@ -472,9 +512,10 @@ void frmMain::mnuEsci_Click()
 void frmMain::keyPressEvent(QKeyEvent* e)
 {
     // Esc ends the program only when it reaches the window itself, never from a control, so a
-    // pupil's extra Esc after leaving an exercise does not close it.
-    if (e->key() == Qt::Key_Escape &&
-        (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
+    // pupil's extra Esc after leaving an exercise does not close it. The window's own focus
+    // widget counts, not the application's: while no window is active the latter is empty, yet
+    // the X server can still route a key here.
+    if (e->key() == Qt::Key_Escape && (!focusWidget() || focusWidget() == this)) {
         mnuEsci_Click();
         return;
     }

@@ -111,6 +111,8 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     void creaControlli();
     void disponi();
     void avvisoSalvataggio(const QStringList& avvisi);
+    // Activates this window with the focus on START.
+    void tornaAStart();
 
     Dichiarazioni& m_d;
     const Orologio& m_orologio;

@@ -6,7 +6,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       gstreamer1.0-plugins-good
-      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils imagemagick sox
+      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
       libminizip-dev poppler-utils)
 missing=()
 for p in "${PKGS[@]}"; do

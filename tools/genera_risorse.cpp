@@ -21,6 +21,15 @@ constexpr int Frequenza = 44100;
 
 // ---------- pictures ----------
 
+// The night town lies behind every text of the main window and is the floor of the game. Above
+// the street everything stays dark enough for light-cyan and white text (at most about 0.12 of
+// relative luminance, lit windows included); the street, the lowest fifth, is a mid tone (0.15
+// to 0.25) on which both white and dark-blue letters can be read.
+constexpr int Larghezza = 700;
+constexpr int Altezza = 457;
+constexpr int InizioStrada = 366; // the lowest fifth
+constexpr int BaseCase = 345;
+
 void nuvola(QPainter& p, QPointF centro, double scala, QColor colore)
 {
     QRadialGradient g(centro, 90 * scala);
@@ -39,7 +48,7 @@ void nuvola(QPainter& p, QPointF centro, double scala, QColor colore)
 void casa(QPainter& p, QRandomGenerator& rnd, QRect r, QColor muro, QColor tetto)
 {
     QLinearGradient g(r.topLeft(), r.topRight());
-    g.setColorAt(0, muro.lighter(115));
+    g.setColorAt(0, muro.lighter(112));
     g.setColorAt(1, muro.darker(125));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
@@ -52,14 +61,14 @@ void casa(QPainter& p, QRandomGenerator& rnd, QRect r, QColor muro, QColor tetto
     for (int riga = 0; riga < righe; ++riga)
         for (int c = 0; c < colonne; ++c) {
             QRect f(r.left() + c * passoX + (passoX - 16) / 2, r.top() + 16 + riga * 36, 16, 22);
-            const bool accesa = rnd.bounded(100) < 45;
-            if (accesa) {
+            // A lamp behind the curtains: warm, yet no brighter than the text allows.
+            if (rnd.bounded(100) < 45) {
                 QLinearGradient luce(f.topLeft(), f.bottomLeft());
-                luce.setColorAt(0, QColor(255, 236, 150));
-                luce.setColorAt(1, QColor(240, 180, 80));
+                luce.setColorAt(0, QColor(136, 88, 22));
+                luce.setColorAt(1, QColor(112, 66, 16));
                 p.setBrush(luce);
             } else {
-                p.setBrush(QColor(28, 30, 52));
+                p.setBrush(QColor(14, 15, 30));
             }
             p.setPen(QPen(muro.darker(170), 1));
             p.drawRect(f);
@@ -67,33 +76,34 @@ void casa(QPainter& p, QRandomGenerator& rnd, QRect r, QColor muro, QColor tetto
         }
     // Front door.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(70, 45, 30));
+    p.setBrush(QColor(46, 30, 22));
     p.drawRoundedRect(QRect(r.center().x() - 11, r.bottom() - 30, 22, 31), 3, 3);
 }
 
 void albero(QPainter& p, QPointF base, double scala)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(80, 52, 30));
+    p.setBrush(QColor(52, 36, 24));
     p.drawRect(QRectF(base.x() - 6 * scala, base.y() - 60 * scala, 12 * scala, 60 * scala));
     const QPointF chiome[] = {{0, -110}, {-28, -85}, {28, -85}, {-18, -135}, {18, -130}, {0, -75}};
     for (QPointF c : chiome) {
         const QPointF centro = base + c * scala;
         QRadialGradient g(centro + QPointF(-8, -10) * scala, 40 * scala);
-        g.setColorAt(0, QColor(46, 110, 58));
-        g.setColorAt(1, QColor(16, 52, 30));
+        g.setColorAt(0, QColor(34, 82, 46));
+        g.setColorAt(1, QColor(10, 36, 22));
         p.setBrush(g);
         p.drawEllipse(centro, 32 * scala, 28 * scala);
     }
 }
 
+// A small car in mid tones, like the street it drives on, so letters resting on it stay readable.
 void automobile(QPainter& p, QPointF pos, QColor colore, bool versoDestra)
 {
     p.save();
     p.translate(pos);
     if (!versoDestra)
         p.scale(-1, 1);
-    p.setPen(QPen(colore.darker(160), 1.5));
+    p.setPen(Qt::NoPen);
     p.setBrush(colore);
     QPainterPath corpo;
     corpo.addRoundedRect(QRectF(-36, -16, 72, 18), 6, 6);
@@ -104,108 +114,113 @@ void automobile(QPainter& p, QPointF pos, QColor colore, bool versoDestra)
     cabina.lineTo(24, -15);
     cabina.closeSubpath();
     p.drawPath(corpo.united(cabina));
-    p.setBrush(QColor(150, 190, 220));
-    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(100, 120, 140));
     p.drawPolygon(QPolygonF({{-16, -16}, {-10, -27}, {0, -27}, {0, -16}}));
     p.drawPolygon(QPolygonF({{3, -16}, {3, -27}, {12, -27}, {19, -16}}));
-    p.setBrush(QColor(255, 240, 160));
-    p.drawEllipse(QPointF(33, -9), 4, 3);
-    p.setBrush(QColor(230, 40, 40));
+    p.setBrush(QColor(176, 166, 124));
+    p.drawEllipse(QPointF(33, -9), 3, 2.5);
+    p.setBrush(QColor(200, 60, 60));
     p.drawRect(QRectF(-37, -12, 3, 5));
-    p.setBrush(QColor(20, 20, 20));
-    p.drawEllipse(QPointF(-20, 2), 8, 8);
-    p.drawEllipse(QPointF(20, 2), 8, 8);
-    p.setBrush(QColor(170, 170, 170));
-    p.drawEllipse(QPointF(-20, 2), 3, 3);
-    p.drawEllipse(QPointF(20, 2), 3, 3);
-    // Headlight beam on the road.
-    QLinearGradient fascio(QPointF(36, -8), QPointF(110, -4));
-    fascio.setColorAt(0, QColor(255, 245, 180, 110));
-    fascio.setColorAt(1, QColor(255, 245, 180, 0));
-    p.setBrush(fascio);
-    p.drawPolygon(QPolygonF({{36, -11}, {110, -18}, {110, 6}, {36, -6}}));
+    p.setBrush(QColor(112, 112, 122));
+    p.drawEllipse(QPointF(-20, 2), 7, 7);
+    p.drawEllipse(QPointF(20, 2), 7, 7);
+    p.setBrush(QColor(142, 142, 152));
+    p.drawEllipse(QPointF(-20, 2), 2.5, 2.5);
+    p.drawEllipse(QPointF(20, 2), 2.5, 2.5);
     p.restore();
 }
 
 void lampione(QPainter& p, QPointF base)
 {
-    p.setPen(QPen(QColor(40, 40, 50), 4));
+    p.setPen(QPen(QColor(30, 30, 40), 4));
     p.drawLine(base, base + QPointF(0, -120));
     p.drawLine(base + QPointF(0, -120), base + QPointF(14, -126));
-    QRadialGradient alone(base + QPointF(16, -120), 40);
-    alone.setColorAt(0, QColor(255, 230, 150, 160));
-    alone.setColorAt(1, QColor(255, 230, 150, 0));
+    QRadialGradient alone(base + QPointF(16, -120), 30);
+    alone.setColorAt(0, QColor(150, 110, 50, 120));
+    alone.setColorAt(1, QColor(150, 110, 50, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(alone);
-    p.drawEllipse(base + QPointF(16, -120), 40, 40);
-    p.setBrush(QColor(255, 240, 190));
-    p.drawEllipse(base + QPointF(16, -121), 6, 4);
+    p.drawEllipse(base + QPointF(16, -120), 30, 30);
+    p.setBrush(QColor(255, 236, 180));
+    p.drawEllipse(base + QPointF(16, -121), 4, 3);
 }
 
 QImage citta()
 {
-    QImage img(700, 457, QImage::Format_RGB32);
+    QImage img(Larghezza, Altezza, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QRandomGenerator rnd(20051);
-    QLinearGradient cielo(0, 0, 0, 360);
-    cielo.setColorAt(0, QColor(6, 8, 30));
-    cielo.setColorAt(0.7, QColor(28, 22, 70));
-    cielo.setColorAt(1, QColor(60, 40, 90));
+    QLinearGradient cielo(0, 0, 0, BaseCase);
+    cielo.setColorAt(0, QColor(4, 5, 22));
+    cielo.setColorAt(0.6, QColor(16, 14, 46));
+    cielo.setColorAt(1, QColor(34, 24, 64));
     p.fillRect(img.rect(), cielo);
-    for (int i = 0; i < 70; ++i) {
-        const QPointF s(rnd.bounded(700), rnd.bounded(220));
-        const int luce = 150 + rnd.bounded(105);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(luce, luce, 255 - rnd.bounded(40)));
-        const double r = rnd.bounded(100) < 12 ? 1.6 : 0.8;
+    // A few stars.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 28; ++i) {
+        const QPointF s(rnd.bounded(Larghezza), rnd.bounded(230));
+        const int luce = 170 + rnd.bounded(85);
+        p.setBrush(QColor(luce, luce, 255 - rnd.bounded(30)));
+        const double r = rnd.bounded(100) < 20 ? 1.3 : 0.7;
         p.drawEllipse(s, r, r);
     }
-    // Moon.
-    QRadialGradient alone(QPointF(600, 62), 60);
-    alone.setColorAt(0, QColor(255, 250, 210, 90));
+    // The moon, in the top right corner where no text reaches.
+    const QPointF luna(652, 36);
+    QRadialGradient alone(luna, 38);
+    alone.setColorAt(0, QColor(255, 250, 210, 60));
     alone.setColorAt(1, QColor(255, 250, 210, 0));
     p.setBrush(alone);
-    p.drawEllipse(QPointF(600, 62), 60, 60);
+    p.drawEllipse(luna, 38, 38);
     p.setBrush(QColor(250, 245, 215));
-    p.drawEllipse(QPointF(600, 62), 24, 24);
-    p.setBrush(QColor(8, 10, 34));
-    p.drawEllipse(QPointF(611, 55), 21, 21);
-    nuvola(p, {150, 70}, 1.1, QColor(140, 90, 180, 150));
-    nuvola(p, {430, 45}, 0.9, QColor(120, 80, 170, 140));
-    nuvola(p, {330, 140}, 0.7, QColor(160, 100, 190, 110));
-    nuvola(p, {640, 150}, 0.8, QColor(130, 85, 175, 120));
+    p.drawEllipse(luna, 19, 19);
+    p.setBrush(QColor(6, 8, 28));
+    p.drawEllipse(luna + QPointF(9, -6), 17, 17);
+    nuvola(p, {150, 70}, 1.1, QColor(96, 60, 140, 120));
+    nuvola(p, {420, 40}, 0.9, QColor(86, 56, 130, 110));
+    nuvola(p, {330, 150}, 0.7, QColor(104, 66, 146, 90));
+    nuvola(p, {600, 160}, 0.8, QColor(92, 58, 136, 100));
 
     // Far skyline.
-    p.setBrush(QColor(20, 18, 45));
-    for (int x = 0; x < 700; x += 34)
-        p.drawRect(x, 250 - rnd.bounded(50), 30, 150);
+    p.setBrush(QColor(13, 12, 32));
+    for (int x = 0; x < Larghezza; x += 34)
+        p.drawRect(x, 240 - rnd.bounded(50), 30, BaseCase);
 
-    casa(p, rnd, QRect(150, 170, 130, 200), QColor(150, 92, 70), QColor(80, 50, 40));
-    casa(p, rnd, QRect(295, 130, 150, 240), QColor(96, 110, 140), QColor(50, 58, 80));
-    casa(p, rnd, QRect(460, 185, 125, 185), QColor(170, 140, 90), QColor(95, 75, 50));
-    albero(p, {60, 372}, 1.15);
-    albero(p, {115, 372}, 0.8);
-    albero(p, {640, 372}, 1.2);
-    albero(p, {598, 372}, 0.75);
-    lampione(p, {290, 372});
-    lampione(p, {450, 372});
+    casa(p, rnd, QRect(150, 165, 130, BaseCase - 165), QColor(84, 46, 38), QColor(48, 28, 24));
+    casa(p, rnd, QRect(295, 125, 150, BaseCase - 125), QColor(50, 58, 84), QColor(30, 34, 50));
+    casa(p, rnd, QRect(460, 180, 125, BaseCase - 180), QColor(90, 72, 44), QColor(54, 42, 28));
+    albero(p, {60, BaseCase}, 1.15);
+    albero(p, {115, BaseCase}, 0.8);
+    albero(p, {640, BaseCase}, 1.2);
+    albero(p, {598, BaseCase}, 0.75);
+    lampione(p, {290, BaseCase + 6});
+    lampione(p, {450, BaseCase + 6});
 
-    // Pavement, road and kerb; the lower pavement is where the letters rest.
-    p.fillRect(QRect(0, 366, 700, 12), QColor(110, 108, 118));
-    p.fillRect(QRect(0, 378, 700, 42), QColor(48, 48, 58));
-    p.setPen(QPen(QColor(230, 230, 200), 3, Qt::CustomDashLine));
-    QPen linea(QColor(230, 230, 200), 3);
+    // Pavement in front of the houses, still in the dark.
+    p.fillRect(QRect(0, BaseCase, Larghezza, InizioStrada - 4 - BaseCase), QColor(40, 38, 50));
+    p.setPen(QPen(QColor(32, 30, 42), 1));
+    for (int x = 20; x < Larghezza; x += 40)
+        p.drawLine(x, BaseCase, x, InizioStrada - 5);
+    p.fillRect(QRect(0, InizioStrada - 4, Larghezza, 4), QColor(64, 62, 74));
+
+    // The street under the lamps: kerb, road with its lane, the near pavement.
+    const int inizioMarciapiede = 437;
+    p.fillRect(QRect(0, InizioStrada, Larghezza, 5), QColor(132, 130, 140));
+    p.fillRect(QRect(0, InizioStrada + 5, Larghezza, inizioMarciapiede - InizioStrada - 5),
+               QColor(122, 120, 130));
+    QPen linea(QColor(146, 142, 126), 3);
     linea.setDashPattern({8, 6});
     p.setPen(linea);
-    p.drawLine(0, 399, 700, 399);
-    p.fillRect(QRect(0, 420, 700, 37), QColor(126, 124, 136));
-    p.setPen(QPen(QColor(100, 98, 110), 1));
-    for (int x = 0; x < 700; x += 40)
-        p.drawLine(x, 420, x, 457);
-    automobile(p, {170, 396}, QColor(210, 40, 40), true);
-    automobile(p, {420, 413}, QColor(40, 110, 220), false);
-    automobile(p, {600, 396}, QColor(240, 200, 40), true);
+    p.drawLine(0, 404, Larghezza, 404);
+    p.fillRect(QRect(0, inizioMarciapiede, Larghezza, Altezza - inizioMarciapiede),
+               QColor(128, 126, 136));
+    p.fillRect(QRect(0, inizioMarciapiede, Larghezza, 3), QColor(138, 136, 146));
+    p.setPen(QPen(QColor(112, 110, 120), 1));
+    for (int x = 0; x < Larghezza; x += 40)
+        p.drawLine(x, inizioMarciapiede + 3, x, Altezza);
+    automobile(p, {170, 398}, QColor(186, 72, 62), true);
+    automobile(p, {420, 428}, QColor(86, 120, 186), false);
+    automobile(p, {600, 398}, QColor(156, 132, 58), true);
     return img;
 }
 

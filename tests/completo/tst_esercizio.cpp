@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace velmora;
@@ -33,6 +35,15 @@ void scegliLivello(Programma& p, int livello)
     p.finestra->azione(QString::fromLatin1(NomiVociLivello[livello - 1]))->trigger();
 }
 
+// Real key presses through the X server, to whichever window has its keyboard focus.
+void premiTasti(const QStringList& tasti)
+{
+    QProcess::startDetached(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} +
+            tasti);
+}
+
 int contaComandi(const QStringList& registro, const QString& voce)
 {
     return static_cast<int>(registro.count(voce));
@@ -47,7 +58,10 @@ class TestEsercizio : public QObject
     void unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta();
     void escNellaPrimaRipetizioneAbbandonaSenzaRegistrare();
     void escNellUltimaRipetizioneChiudeComunque();
+    void iTastiDellaPausaInizialeSonoErrori_data();
     void iTastiDellaPausaInizialeSonoErrori();
+    void dopoLEsercizioUnEscNonChiudeIlProgramma_data();
+    void dopoLEsercizioUnEscNonChiudeIlProgramma();
     void senzaNomeNonPartenessunEsercizio();
     void senzaLivelloStartAvvisaENonParte();
     void unRisultatoNonSalvatoVieneSegnalato();
@@ -145,16 +159,26 @@ void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
                 .endsWith(QStringLiteral("; 4")));
 }
 
+void TestEsercizio::iTastiDellaPausaInizialeSonoErrori_data()
+{
+    QTest::addColumn<bool>("dopoUnEsercizio");
+    QTest::newRow("primo esercizio del programma") << false;
+    QTest::newRow("dopo un esercizio completo") << true;
+}
+
 void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
 {
+    QFETCH(bool, dopoUnEsercizio);
     Programma p;
     scegliLivello(p, 1);
     Alunno alunno(p);
-    rispondiNome(QStringLiteral("Neri Paolo"));
-    p.finestra->cmdLetItRain()->click();
-    QCOMPARE(p.d.NumErrori, 0);
+    if (dopoUnEsercizio) {
+        rispondiNome(QStringLiteral("Neri Paolo"));
+        p.finestra->cmdLetItRain()->click();
+        QCOMPARE(p.d.NumErrori, 0);
+    }
 
-    // The next exercise: during the pause before its first phrase nothing is expected yet.
+    // During the pause before the first phrase nothing is expected yet.
     auto* game = p.finestra->game();
     int nellaPausa = 0;
     QTimer sonda;
@@ -173,6 +197,54 @@ void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
     QCOMPARE(nellaPausa, 2);
     QCOMPARE(p.d.NumErrori, 2);
     QCOMPARE(p.d.NumFrase, 4);
+}
+
+void TestEsercizio::dopoLEsercizioUnEscNonChiudeIlProgramma_data()
+{
+    QTest::addColumn<QString>("fine"); // how the game window goes away
+    QTest::newRow("Esc premuto due volte") << "esc";
+    QTest::newRow("esercizio completo, poi Esc") << "completo";
+    QTest::newRow("finestra chiusa, poi Esc") << "chiusa";
+}
+
+void TestEsercizio::dopoLEsercizioUnEscNonChiudeIlProgramma()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs key presses routed by an X server");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is not installed");
+    QFETCH(QString, fine);
+    Programma p;
+    scegliLivello(p, 1);
+    OUTFrm01* game = p.finestra->game();
+    std::unique_ptr<Alunno> alunno;
+    if (fine == u"completo")
+        alunno = std::make_unique<Alunno>(p);
+    connect(game, &OUTFrm01::ripetizioneIniziata, this, [&](int n) {
+        if (n != 0)
+            return;
+        QTimer::singleShot(300, game, [&] {
+            if (fine == u"esc") {
+                premiTasti({QStringLiteral("Escape"), QStringLiteral("Escape")});
+            } else if (fine == u"chiusa") {
+                game->close();
+                premiTasti({QStringLiteral("Escape")});
+            }
+        });
+    });
+    // Ending the program quits every running event loop with 0; this one ends by itself with 7.
+    QEventLoop ciclo;
+    QTimer::singleShot(0, &ciclo, [&] {
+        rispondiNome(QStringLiteral("Rossi Maria"));
+        p.finestra->cmdLetItRain()->click();
+        if (fine == u"completo")
+            premiTasti({QStringLiteral("Escape")});
+        QTimer::singleShot(1500, &ciclo, [&] { ciclo.exit(7); });
+    });
+    QCOMPARE(ciclo.exec(), 7);
+    QVERIFY(!game->isVisible());
+    QCOMPARE(p.d.NumFrase, fine == u"completo" ? 4 : 1);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.finestra->cmdLetItRain()));
 }
 
 void TestEsercizio::senzaNomeNonPartenessunEsercizio()

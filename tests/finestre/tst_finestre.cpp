@@ -5,6 +5,7 @@
 #include "levels/bancafrasi.h"
 #include "mainwindow/etichetta.h"
 #include "results/risultati.h"
+#include "state/motolettere.h"
 #include "state/twips.h"
 #include "tests/supporto/supporto.h"
 
@@ -50,6 +51,87 @@ bool inLivello(const QString& frase, int livello)
             return true;
     return false;
 }
+// Contrast of two colours as the WCAG defines it, from their relative luminance.
+double luminanza(QRgb c)
+{
+    auto lineare = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineare(qRed(c)) + 0.7152 * lineare(qGreen(c)) + 0.0722 * lineare(qBlue(c));
+}
+
+double contrasto(QRgb a, QRgb b)
+{
+    const double la = luminanza(a);
+    const double lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a widget paints by itself on a transparent surface, placed as in its parent.
+QImage inchiostro(QWidget* w)
+{
+    QImage img(w->parentWidget()->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    w->render(&img, w->pos(), QRegion(), QWidget::RenderFlags());
+    return img;
+}
+
+// Bounding boxes of the text lines in an ink image: runs of rows that hold ink.
+QList<QRect> righeDiTesto(const QImage& ink)
+{
+    QList<QRect> righe;
+    QRect riga;
+    for (int y = 0; y < ink.height(); ++y) {
+        QRect fila;
+        for (int x = 0; x < ink.width(); ++x)
+            if (qAlpha(ink.pixel(x, y)) > 0)
+                fila |= QRect(x, y, 1, 1);
+        if (!fila.isEmpty()) {
+            riga |= fila;
+        } else if (!riga.isEmpty()) {
+            righe << riga;
+            riga = QRect();
+        }
+    }
+    if (!riga.isEmpty())
+        righe << riga;
+    return righe;
+}
+
+// The share of the pixels around a piece of text (its ink box plus 2 px, less the ink itself)
+// whose contrast with the text's colour reaches the threshold of their band of the picture.
+struct Soglie
+{
+    int inizioStrada; // first row of the street band
+    double sopra;     // threshold above it
+    double strada;    // threshold in it
+};
+
+double quotaLeggibile(const QImage& schermo, const QImage& escluso, QRect scatola, QRgb colore,
+                      Soglie soglie)
+{
+    const QRect area = scatola.adjusted(-2, -2, 2, 2) & schermo.rect();
+    int buoni = 0;
+    int tutti = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(escluso.pixel(x, y)) > 0)
+                continue;
+            ++tutti;
+            const double soglia = y >= soglie.inizioStrada ? soglie.strada : soglie.sopra;
+            if (contrasto(schermo.pixel(x, y), colore) >= soglia)
+                ++buoni;
+        }
+    return tutti ? double(buoni) / tutti : 1.0;
+}
+
+// The lowest fifth of the night picture is the street, where the letters rest.
+int inizioStrada()
+{
+    const QImage notte(QStringLiteral(":/pictures/notte.png"));
+    return static_cast<int>(std::ceil(notte.height() * 0.8));
+}
 } // namespace
 
 class TestFinestre : public QObject
@@ -61,6 +143,12 @@ class TestFinestre : public QObject
     void lAvvioDisponeLeFinestre();
     void ilBordoRialzatoSiVedeAttornoAlQuadro();
     void ilBordoIncassatoInverteIColoriERipristinaLaPenna();
+    void laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra_data();
+    void laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra();
+    void ogniRigaSiLeggeSullaNotte_data();
+    void ogniRigaSiLeggeSullaNotte();
+    void leLettereFermeSiLeggonoSullaStrada_data();
+    void leLettereFermeSiLeggonoSullaStrada();
     void ilNomeDellAlunno_data();
     void ilNomeDellAlunno();
     void ilMenuDelLivelloSelezionaSenzaComandoDiModifica();
@@ -187,6 +275,180 @@ void TestFinestre::ilBordoIncassatoInverteIColoriERipristinaLaPenna()
     // Halves round to the even neighbour.
     QCOMPARE(calcolaBordo3D(QRectF(8.5, 9.5, 10, 10), true).x1, 0);
     QCOMPARE(calcolaBordo3D(QRectF(8.5, 9.5, 10, 10), true).y1, 2);
+}
+
+void TestFinestre::laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra_data()
+{
+    QTest::addColumn<bool>("gioco");
+    QTest::newRow("OUT") << false;
+    QTest::newRow("OUTpct") << true;
+}
+
+void TestFinestre::laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra()
+{
+    QFETCH(bool, gioco);
+    Programma p;
+    QWidget* quadro =
+        gioco ? static_cast<QWidget*>(p.finestra->game()->OUTpct()) : p.finestra->OUT();
+    const int bordo = gioco ? QuadroLettere::BordoPixel : 0;
+    const QImage notte =
+        QImage(QStringLiteral(":/pictures/notte.png")).convertToFormat(QImage::Format_RGB32);
+    QImage img(quadro->size(), QImage::Format_RGB32);
+    img.fill(qRgb(1, 2, 3));
+    quadro->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // Inside the frame: the picture where it reaches, the box's background elsewhere, no repeat.
+    const QRect interno = quadro->rect().adjusted(bordo, bordo, -bordo, -bordo);
+    const QRect immagine(interno.topLeft(), notte.size());
+    int diversi = 0;
+    QPoint primo(-1, -1);
+    for (int y = interno.top(); y <= interno.bottom(); ++y)
+        for (int x = interno.left(); x <= interno.right(); ++x) {
+            const QPoint pt(x, y);
+            const QRgb atteso =
+                immagine.contains(pt) ? notte.pixel(pt - immagine.topLeft()) : SfondoQuadro;
+            if (img.pixel(pt) != atteso && diversi++ == 0)
+                primo = pt;
+        }
+    QVERIFY2(diversi == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                          .arg(diversi)
+                                          .arg(primo.x())
+                                          .arg(primo.y())));
+    // Every pixel of the box is painted, its frame included.
+    for (const QPoint angolo : {QPoint(0, 0), QPoint(img.width() - 1, img.height() - 1)})
+        QVERIFY(img.pixel(angolo) != qRgb(1, 2, 3));
+}
+
+void TestFinestre::ogniRigaSiLeggeSullaNotte_data()
+{
+    QTest::addColumn<QString>("alunno"); // empty: the instructions screen
+    QTest::newRow("istruzioni") << "";
+    QTest::newRow("risultato, nome lungo") << "Dell'Acqua Bianchi Maria Vittoria Benedetta";
+}
+
+void TestFinestre::ogniRigaSiLeggeSullaNotte()
+{
+    QFETCH(QString, alunno);
+    Programma p;
+    frmMain& f = *p.finestra;
+    if (!alunno.isEmpty()) {
+        p.d.NomeAlunno = alunno;
+        p.d.Livello = 10;
+        p.d.NumFrase = 7;
+        p.d.NumBattute = 1234;
+        p.d.NumErrori = 56;
+        p.d.Secondi = 97.25;
+        f.game()->CHIUSURA(1);
+    }
+    const QImage schermo = f.OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Glyphs and the shadow copy are the text itself: left out of what lies around it.
+    QImage escluso(schermo.size(), QImage::Format_ARGB32_Premultiplied);
+    escluso.fill(Qt::transparent);
+    QPainter unione(&escluso);
+    for (Etichetta* e : {f.Label2(), f.Label3(0), f.Label3(1)})
+        unione.drawImage(0, 0, inchiostro(e));
+    unione.end();
+
+    const Soglie soglie{inizioStrada(), 4.5, 3.0};
+    const QRect icona = f.findChild<QLabel*>(QStringLiteral("Image1_0"))->geometry();
+    int righe = 0;
+    QStringList difetti;
+    for (Etichetta* e : {f.Label2(), f.Label3(1)}) {
+        for (const QRect& riga : righeDiTesto(inchiostro(e))) {
+            ++righe;
+            const double quota = quotaLeggibile(schermo, escluso, riga, e->coloreTesto(), soglie);
+            const QString dove = QStringLiteral("%1, rows %2-%3, columns %4-%5")
+                                     .arg(e->objectName())
+                                     .arg(riga.top())
+                                     .arg(riga.bottom())
+                                     .arg(riga.left())
+                                     .arg(riga.right());
+            qInfo("%s: %.1f %% of the pixels around the text readable", qPrintable(dove),
+                  100 * quota);
+            if (quota < 0.95)
+                difetti << dove + QStringLiteral(": %1 % readable").arg(100 * quota, 0, 'f', 1);
+            if (riga.intersects(icona))
+                difetti << dove + QStringLiteral(": over the icon");
+        }
+    }
+    QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+    QCOMPARE(righe, alunno.isEmpty() ? 3 + 8 : 7);
+}
+
+void TestFinestre::leLettereFermeSiLeggonoSullaStrada_data()
+{
+    QTest::addColumn<QString>("frase");
+    QTest::addColumn<QRgb>("colore");
+    // The shortest and the longest phrase of the bank: the largest and the smallest letters.
+    QString corta, lunga;
+    for (int livello = 1; livello <= NumLivelli; ++livello)
+        for (const char16_t* f : frasiDelLivello(livello)) {
+            const QString frase = QString::fromUtf16(f);
+            if (corta.isEmpty() || frase.size() < corta.size())
+                corta = frase;
+            if (frase.size() > lunga.size())
+                lunga = frase;
+        }
+    QTest::newRow("corta, bianca") << corta << Bianco;
+    QTest::newRow("corta, blu") << corta << BluScuro;
+    QTest::newRow("lunga, bianca") << lunga << Bianco;
+    QTest::newRow("lunga, blu") << lunga << BluScuro;
+}
+
+void TestFinestre::leLettereFermeSiLeggonoSullaStrada()
+{
+    QFETCH(QString, frase);
+    QFETCH(QRgb, colore);
+    Programma p;
+    QuadroLettere& quadro = *p.finestra->game()->OUTpct();
+    const int n = static_cast<int>(frase.size());
+    const double dimensione =
+        quadro.setDimensioneCarattere(dimensioneCarattere(quadro.scaleWidth(), n));
+    const MotoLettere moto(quadro.scaleHeight(), dimensione, std::vector<double>(n, 0.2), 0);
+    std::vector<LetteraDisegnata> lettere;
+    for (int i = 1; i <= n; ++i)
+        lettere.push_back({frase.at(i - 1), colore,
+                           MotoLettere::colonna(quadro.scaleWidth(), n, i, dimensione / 10),
+                           moto.pavimento()});
+    auto disegno = [&quadro] {
+        QImage img(quadro.size(), QImage::Format_RGB32);
+        quadro.render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return img;
+    };
+    quadro.mostraLettere({});
+    const QImage strada = disegno();
+    quadro.mostraLettere(lettere);
+    const QImage schermo = disegno();
+    QImage escluso(schermo.size(), QImage::Format_ARGB32_Premultiplied);
+    escluso.fill(Qt::transparent);
+    for (int y = 0; y < schermo.height(); ++y)
+        for (int x = 0; x < schermo.width(); ++x)
+            if (schermo.pixel(x, y) != strada.pixel(x, y))
+                escluso.setPixel(x, y, qRgba(255, 255, 255, 255));
+
+    const Soglie soglie{0, 3.0, 3.0};
+    double peggiore = 1;
+    QStringList difetti;
+    for (int i = 1; i <= n; ++i) {
+        if (frase.at(i - 1).isSpace())
+            continue;
+        QRect scatola;
+        const QRect cella = quadro.rettangoloLettera(i) & schermo.rect();
+        for (int y = cella.top(); y <= cella.bottom(); ++y)
+            for (int x = cella.left(); x <= cella.right(); ++x)
+                if (qAlpha(escluso.pixel(x, y)) > 0)
+                    scatola |= QRect(x, y, 1, 1);
+        QVERIFY2(!scatola.isEmpty(), qPrintable(QStringLiteral("letter %1 not drawn").arg(i)));
+        const double quota = quotaLeggibile(schermo, escluso, scatola, colore, soglie);
+        peggiore = std::min(peggiore, quota);
+        if (quota < 0.95)
+            difetti << QStringLiteral("letter %1 '%2': %3 % readable")
+                           .arg(i)
+                           .arg(frase.at(i - 1))
+                           .arg(100 * quota, 0, 'f', 1);
+    }
+    qInfo("%d letters at rest, the least readable has %.1f %% of its surroundings readable", n,
+          100 * peggiore);
+    QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
 }
 
 void TestFinestre::ilNomeDellAlunno_data()
