@@ -191,12 +191,14 @@ int main(int argc, char* argv[])
                 f.tabella()->viewport()->repaint();
                 ordinamenti[c].push_back(t.nsecsElapsed() / 1e6);
             }
-        piccoInterno = std::max(piccoInterno, statoKb(QCoreApplication::applicationPid(), "VmHWM:"));
+        piccoInterno =
+            std::max(piccoInterno, statoKb(QCoreApplication::applicationPid(), "VmHWM:"));
     }
 
     // 3. A record appended by a pupil's PC: how soon the open register shows it.
     for (bool notifiche : {true, false}) {
-        FinestraRegistro f(lavoroClasse, OpzioniSorveglianza{notifiche ? 3600 * 1000 : 1000, notifiche});
+        FinestraRegistro f(lavoroClasse,
+                           OpzioniSorveglianza{notifiche ? 3600 * 1000 : 1000, notifiche});
         f.show();
         f.apriCartella(classe);
         while (f.modello().rowCount() < record)
@@ -206,7 +208,8 @@ int main(int argc, char* argv[])
             const int prima = f.modello().rowCount();
             QElapsedTimer t;
             t.start();
-            Record r{QStringLiteral("Nuovo Alunno"), QStringLiteral(" VelmoraLettere Liv15"), 99, 1, 5};
+            Record r{QStringLiteral("Nuovo Alunno"), QStringLiteral(" VelmoraLettere Liv15"), 99, 1,
+                     5};
             ScriviRisultati(r, lavoroClasse);
             while (f.modello().rowCount() == prima && t.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -229,8 +232,8 @@ int main(int argc, char* argv[])
     out << "| What | Result | Target |\n|---|---|---|\n";
     out << "| Real executable, " << record << " records: exec to window filled and settled, ms | "
         << cifre(apertura) << " | < 1000 |\n";
-    out << "| Real executable, " << record << " records: peak memory VmHWM, MB | " << cifre(picco, 1)
-        << " | < 150 |\n";
+    out << "| Real executable, " << record << " records: peak memory VmHWM, MB | "
+        << cifre(picco, 1) << " | < 150 |\n";
     out << "| Real executable, " << record << " records: resident memory VmRSS when settled, MB | "
         << cifre(residente, 1) << " | |\n";
     out << "| Real executable, empty folder: exec to window settled, ms | " << cifre(vuotaMs)

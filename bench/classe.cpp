@@ -10,20 +10,19 @@ namespace velmora::banco {
 
 bool scriviClasse(const QString& cartella, int record, quint32 seme)
 {
-    const QStringList nomi{
-        QStringLiteral("Rossi Mario"),        QStringLiteral("Bianchi Giulia"),
-        QStringLiteral("Ferrari Niccolò"),    QStringLiteral("Esposito Chiara"),
-        QStringLiteral("Romano Luca"),        QStringLiteral("Colombo Sofia"),
-        QStringLiteral("Ricci Matteo"),       QStringLiteral("Marino Aurora"),
-        QStringLiteral("Greco Tommaso"),      QStringLiteral("Bruno Ginevra"),
-        QStringLiteral("Gallo Leonardo"),     QStringLiteral("Conti Alice"),
-        QStringLiteral("De Luca Francesco"),  QStringLiteral("Mancini Emma"),
-        QStringLiteral("Costa Lorenzo"),      QStringLiteral("Giordano Beatrice"),
-        QStringLiteral("Rizzo Andrea"),       QStringLiteral("Lombardi Martina"),
-        QStringLiteral("Moretti Gabriele"),   QStringLiteral("Barbieri Noemi"),
-        QStringLiteral("Fontana Riccardo"),   QStringLiteral("Santoro Elisa"),
-        QStringLiteral("Mariani Pietro"),     QStringLiteral("Rinaldi Viola"),
-        QStringLiteral("D'Amico Nicolò")};
+    const QStringList nomi{QStringLiteral("Rossi Mario"),       QStringLiteral("Bianchi Giulia"),
+                           QStringLiteral("Ferrari Niccolò"),   QStringLiteral("Esposito Chiara"),
+                           QStringLiteral("Romano Luca"),       QStringLiteral("Colombo Sofia"),
+                           QStringLiteral("Ricci Matteo"),      QStringLiteral("Marino Aurora"),
+                           QStringLiteral("Greco Tommaso"),     QStringLiteral("Bruno Ginevra"),
+                           QStringLiteral("Gallo Leonardo"),    QStringLiteral("Conti Alice"),
+                           QStringLiteral("De Luca Francesco"), QStringLiteral("Mancini Emma"),
+                           QStringLiteral("Costa Lorenzo"),     QStringLiteral("Giordano Beatrice"),
+                           QStringLiteral("Rizzo Andrea"),      QStringLiteral("Lombardi Martina"),
+                           QStringLiteral("Moretti Gabriele"),  QStringLiteral("Barbieri Noemi"),
+                           QStringLiteral("Fontana Riccardo"),  QStringLiteral("Santoro Elisa"),
+                           QStringLiteral("Mariani Pietro"),    QStringLiteral("Rinaldi Viola"),
+                           QStringLiteral("D'Amico Nicolò")};
     QRandomGenerator caso(seme);
     QByteArray csv = codificaAnsi(intestazioneCsv()) + "\r\n";
     QByteArray testo = codificaAnsi(intestazioneTesto()) + "\r\n";

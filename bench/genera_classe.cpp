@@ -8,7 +8,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     if (argc != 3)
         qFatal("usage: genera_classe <folder> <records>");
-    return velmora::banco::scriviClasse(QString::fromLocal8Bit(argv[1]), QByteArray(argv[2]).toInt())
+    return velmora::banco::scriviClasse(QString::fromLocal8Bit(argv[1]),
+                                        QByteArray(argv[2]).toInt())
                ? 0
                : 1;
 }

@@ -15,8 +15,8 @@ enum class Formato { Csv, Testo };
 // One record as read from a line.
 struct RecordLetto
 {
-    QString nome;      // the pupil's name as written, without padding
-    QString esercizio; // " VelmoraLettere Liv11" and the like, trimmed
+    QString nome;                  // the pupil's name as written, without padding
+    QString esercizio;             // " VelmoraLettere Liv11" and the like, trimmed
     std::optional<qint64> battute; // keystrokes per minute; unset when the file says " -"
     qint64 errori = 0;
     qint64 frasi = 0;

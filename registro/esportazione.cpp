@@ -97,7 +97,8 @@ QString esportaXlsx(const Registro& registro, const std::vector<quint32>& indici
         return QStringLiteral("la cartella %1 non esiste")
             .arg(QDir::toNativeSeparators(destinazione.absolutePath()));
     // Written beside the destination, then renamed over it: never half a workbook in its place.
-    QTemporaryFile provvisorio(destinazione.absolutePath() + QStringLiteral("/.registro-XXXXXX.xlsx"));
+    QTemporaryFile provvisorio(destinazione.absolutePath() +
+                               QStringLiteral("/.registro-XXXXXX.xlsx"));
     if (!provvisorio.open())
         return QStringLiteral("impossibile scrivere nella cartella %1: %2")
             .arg(QDir::toNativeSeparators(destinazione.absolutePath()), provvisorio.errorString());
@@ -162,8 +163,8 @@ QString esportaXlsx(const Registro& registro, const std::vector<quint32>& indici
         riepilogo.numero(r, 3, v.migliore);
         riepilogo.numero(r, 4, v.ultimo);
         riepilogo.numero(r, 5, v.ultimiErrori);
-        riepilogo.data(r, 6, qint32(v.ultimoIstante / 86400), qint32(v.ultimoIstante % 86400),
-                       true, formatoDataOra);
+        riepilogo.data(r, 6, qint32(v.ultimoIstante / 86400), qint32(v.ultimoIstante % 86400), true,
+                       formatoDataOra);
         ++r;
     }
 

@@ -43,9 +43,8 @@ struct Descrittore
 
 LettoreFile::LettoreFile(const QString& percorso)
     : m_percorso(percorso),
-      m_analizzatore(percorso.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
-                         ? Formato::Testo
-                         : Formato::Csv)
+      m_analizzatore(percorso.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? Formato::Testo
+                                                                                    : Formato::Csv)
 {
 }
 
@@ -63,7 +62,9 @@ Lettura LettoreFile::leggi()
     Lettura l;
     l.file = m_percorso;
     const Descrittore d{::open(QFile::encodeName(m_percorso).constData(), O_RDONLY | O_CLOEXEC)};
-    struct stat st{};
+    struct stat st
+    {
+    };
     const int erroreApertura = d.fd < 0 ? errno : 0;
     if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         // Records read before vanish with the file.
@@ -84,11 +85,11 @@ Lettura LettoreFile::leggi()
     }
 
     // Replaced, shrunk, or changed without growing (an editor saving over it).
-    const bool modificato = st.st_mtim.tv_sec != m_modifica.tv_sec ||
-                            st.st_mtim.tv_nsec != m_modifica.tv_nsec;
-    bool riscritto = m_aperto && (st.st_dev != m_dispositivo || st.st_ino != m_inode ||
-                                  st.st_size < m_posizione ||
-                                  (st.st_size == m_dimensione && modificato));
+    const bool modificato =
+        st.st_mtim.tv_sec != m_modifica.tv_sec || st.st_mtim.tv_nsec != m_modifica.tv_nsec;
+    bool riscritto =
+        m_aperto && (st.st_dev != m_dispositivo || st.st_ino != m_inode ||
+                     st.st_size < m_posizione || (st.st_size == m_dimensione && modificato));
     if (m_aperto && !riscritto && !m_coda.isEmpty()) {
         QByteArray prima(m_coda.size(), Qt::Uninitialized);
         riscritto = ::pread(d.fd, prima.data(), static_cast<size_t>(prima.size()),

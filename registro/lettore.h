@@ -16,18 +16,18 @@ namespace velmora::registro {
 struct Lettura
 {
     enum class Stato {
-        Letto,          // the file was read (maybe nothing new)
-        FileMancante,   // no such file (yet)
+        Letto,        // the file was read (maybe nothing new)
+        FileMancante, // no such file (yet)
         CartellaMancante,
-        NonLeggibile    // it exists but cannot be opened or read
+        NonLeggibile // it exists but cannot be opened or read
     };
     Stato stato = Stato::Letto;
-    QString file;             // the file read or looked for
-    bool daCapo = false;      // the records below replace all those read before
+    QString file;        // the file read or looked for
+    bool daCapo = false; // the records below replace all those read before
     QList<RecordLetto> record;
-    int illeggibili = 0;      // lines of this reading that could not be read
+    int illeggibili = 0;       // lines of this reading that could not be read
     bool rigaInAttesa = false; // the last line has no line end yet
-    QString errore;           // the system's reason when NonLeggibile
+    QString errore;            // the system's reason when NonLeggibile
 
     bool cambiata() const { return daCapo || !record.isEmpty() || illeggibili > 0; }
 };
@@ -47,14 +47,16 @@ class LettoreFile
 
     QString m_percorso;
     Analizzatore m_analizzatore;
-    qint64 m_posizione = 0;   // bytes consumed, the held-back line included
-    QByteArray m_inAttesa;    // a last line without its line end
-    QByteArray m_coda;        // the last bytes before m_posizione, to notice a rewritten file
+    qint64 m_posizione = 0; // bytes consumed, the held-back line included
+    QByteArray m_inAttesa;  // a last line without its line end
+    QByteArray m_coda;      // the last bytes before m_posizione, to notice a rewritten file
     dev_t m_dispositivo = 0;
     ino_t m_inode = 0;
-    struct timespec m_modifica{}; // when the bytes read were last changed
-    qint64 m_dimensione = 0;      // the size then
-    bool m_aperto = false;    // the file was read at least once
+    struct timespec m_modifica
+    {
+    };                       // when the bytes read were last changed
+    qint64 m_dimensione = 0; // the size then
+    bool m_aperto = false;   // the file was read at least once
 };
 
 // The results of a folder: DatiLett.csv, or DatiLett.txt while the CSV does not exist. Or one file

@@ -77,9 +77,10 @@ bool Registro::aggiungi(const QList<RecordLetto>& record)
             livello = *e;
         } else {
             const int numero = livelloDi(r.esercizio);
-            const auto uguale = std::find_if(m_livelli.begin(), m_livelli.end(), [&](const Livello& l) {
-                return numero > 0 ? l.numero == numero : l.numero == 0 && l.nome == r.esercizio;
-            });
+            const auto uguale =
+                std::find_if(m_livelli.begin(), m_livelli.end(), [&](const Livello& l) {
+                    return numero > 0 ? l.numero == numero : l.numero == 0 && l.nome == r.esercizio;
+                });
             if (uguale != m_livelli.end()) {
                 livello = quint16(uguale - m_livelli.begin());
             } else {
@@ -251,9 +252,10 @@ qsizetype Registro::posizione(const std::vector<quint32>& ordinati, quint32 riga
 {
     aggiornaRanghi();
     const Chiave k = chiave(riga, c, verso);
-    const auto it = std::upper_bound(
-        ordinati.begin(), ordinati.end(), k,
-        [&](const Chiave& x, quint32 altra) { return x < chiave(altra, c, verso); });
+    const auto it =
+        std::upper_bound(ordinati.begin(), ordinati.end(), k, [&](const Chiave& x, quint32 altra) {
+            return x < chiave(altra, c, verso);
+        });
     return it - ordinati.begin();
 }
 
@@ -268,8 +270,8 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
         auto it = posto.find(k);
         if (it == posto.end()) {
             it = posto.insert(k, voci.size());
-            voci.push_back(VoceRiepilogo{r.alunno, r.livello, 0, {}, {}, 0,
-                                         std::numeric_limits<qint64>::min()});
+            voci.push_back(VoceRiepilogo{
+                r.alunno, r.livello, 0, {}, {}, 0, std::numeric_limits<qint64>::min()});
         }
         VoceRiepilogo& v = voci[*it];
         ++v.esercizi;
@@ -304,9 +306,9 @@ std::vector<SerieLivello> Registro::serieAlunno(quint32 alunno,
             it = posto.insert(r.livello, serie.size());
             serie.push_back(SerieLivello{r.livello, {}});
         }
-        serie[*it].punti.append(Punto{
-            r.istante(), r.battuteNote ? std::optional<qint64>(r.battute) : std::nullopt,
-            r.errori});
+        serie[*it].punti.append(
+            Punto{r.istante(), r.battuteNote ? std::optional<qint64>(r.battute) : std::nullopt,
+                  r.errori});
     }
     for (SerieLivello& s : serie)
         std::stable_sort(s.punti.begin(), s.punti.end(),

@@ -36,7 +36,7 @@ struct Riga
 struct Alunno
 {
     QString chiave;
-    QString nome;                // the spelling used most
+    QString nome;               // the spelling used most
     QHash<QString, int> grafie; // every spelling met, with how often
 };
 
@@ -133,7 +133,7 @@ class Registro
     QHash<QString, quint32> m_perGrafia; // exact spelling -> pupil
     QHash<QString, quint32> m_perChiave; // identity -> pupil
     QHash<QString, quint16> m_perEsercizio;
-    mutable std::vector<qint32> m_rangoAlunno;  // position in alphabetical order, by id
+    mutable std::vector<qint32> m_rangoAlunno; // position in alphabetical order, by id
     mutable std::vector<qint32> m_rangoLivello;
     mutable bool m_ranghiValidi = false;
 };

@@ -19,7 +19,7 @@ struct Forma
     QColor riempimento;   // invalid: none
     QColor tratto;        // invalid: none
     double spessore = 0;
-    double raggio = 0;    // corners of a rectangle
+    double raggio = 0; // corners of a rectangle
 };
 
 QList<Forma> forme()
@@ -79,9 +79,10 @@ QString colore(const QColor& c)
 
 QByteArray svg()
 {
-    QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
-                               "viewBox=\"0 0 48 48\">\n");
+    QString s =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+                       "viewBox=\"0 0 48 48\">\n");
     for (const Forma& f : forme()) {
         const QString stile = QStringLiteral("fill=\"%1\" stroke=\"%2\" stroke-width=\"%3\" "
                                              "stroke-linecap=\"round\" stroke-linejoin=\"round\"")
@@ -89,7 +90,8 @@ QByteArray svg()
                                   .arg(f.spessore);
         switch (f.tipo) {
         case Forma::Rettangolo:
-            s += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" %6/>\n")
+            s += QStringLiteral(
+                     "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" %6/>\n")
                      .arg(f.punti[0].x())
                      .arg(f.punti[0].y())
                      .arg(f.punti[1].x())

@@ -235,8 +235,8 @@ void FinestraRegistro::costruisciMenu()
     file->addAction(QStringLiteral("Cartella &predefinita (percorso.txt)"), this,
                     &FinestraRegistro::apriPredefinita);
     file->addSeparator();
-    file->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."), QKeySequence(Qt::CTRL | Qt::Key_E),
-                    this, &FinestraRegistro::azioneEsportaXlsx);
+    file->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."),
+                    QKeySequence(Qt::CTRL | Qt::Key_E), this, &FinestraRegistro::azioneEsportaXlsx);
     file->addAction(QStringLiteral("Esporta il registro in P&DF..."), this,
                     [this] { azioneEsportaPdf(false); });
     file->addAction(QStringLiteral("Esporta la pagina dell'alu&nno in PDF..."), this,
@@ -324,10 +324,10 @@ void FinestraRegistro::segui(const QString& csv, const QString& testo, bool fiss
     m_sorgente->setProperty("cartella", cartella);
     m_sorgente->setProperty("fisso", fisso);
     m_sorgente->setProperty("testo", testo);
-    m_sorgente->setText(QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
-                            .arg(nativo(cartella).toHtmlEscaped(),
-                                 fisso ? QFileInfo(csv).fileName().toHtmlEscaped()
-                                       : QStringLiteral("…")));
+    m_sorgente->setText(
+        QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
+            .arg(nativo(cartella).toHtmlEscaped(),
+                 fisso ? QFileInfo(csv).fileName().toHtmlEscaped() : QStringLiteral("…")));
     m_modello->applica(Lettura{Lettura::Stato::Letto, csv, true, {}, 0, false, {}});
     m_sorveglianza.segui(csv, testo, fisso);
 }
@@ -338,9 +338,9 @@ void FinestraRegistro::mostraLettura(const Lettura& l)
     m_file = l.file;
     const bool fisso = m_sorgente->property("fisso").toBool();
     setWindowTitle(QStringLiteral("%1 — %2").arg(QFileInfo(l.file).fileName(), Titolo));
-    m_sorgente->setText(QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
-                            .arg(nativo(cartella).toHtmlEscaped(),
-                                 QFileInfo(l.file).fileName().toHtmlEscaped()));
+    m_sorgente->setText(
+        QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
+            .arg(nativo(cartella).toHtmlEscaped(), QFileInfo(l.file).fileName().toHtmlEscaped()));
     m_modello->applica(l);
     m_rigaInAttesa = l.rigaInAttesa;
     if (l.cambiata())
@@ -493,7 +493,8 @@ bool FinestraRegistro::mostraAlunno(const QString& nome)
 
 bool FinestraRegistro::esportaXlsx(const QString& percorso, QString* errore)
 {
-    const QString motivo = registro::esportaXlsx(m_modello->registro(), m_modello->ordine(), percorso);
+    const QString motivo =
+        registro::esportaXlsx(m_modello->registro(), m_modello->ordine(), percorso);
     if (errore)
         *errore = motivo;
     return motivo.isEmpty();
@@ -551,9 +552,8 @@ bool FinestraRegistro::stampaAlunno(QPagedPaintDevice& dispositivo)
     sintesi.righe = int(riepilogo.size());
     sintesi.riga = [&riepilogo](int i) { return riepilogo[i]; };
     pagine.tabella(sintesi);
-    pagine.disegno(150, [this](QPainter& p, const QRectF& dove) {
-        m_paginaAlunno->disegnaGrafici(p, dove);
-    });
+    pagine.disegno(
+        150, [this](QPainter& p, const QRectF& dove) { m_paginaAlunno->disegnaGrafici(p, dove); });
     TabellaStampa elenco;
     for (int c = 0; c < NumeroColonne; ++c)
         elenco.intestazioni << ModelloRegistro::intestazione(Colonna(c));
@@ -620,8 +620,9 @@ bool FinestraRegistro::esportaPdfAlunno(const QString& percorso, QString* errore
 
 void FinestraRegistro::azioneApriCartella()
 {
-    const QString c = QFileDialog::getExistingDirectory(this, QStringLiteral("Apri la cartella dei risultati"),
-                                                        m_sorgente->property("cartella").toString());
+    const QString c =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Apri la cartella dei risultati"),
+                                          m_sorgente->property("cartella").toString());
     if (!c.isEmpty())
         apriCartella(c);
 }
@@ -629,7 +630,8 @@ void FinestraRegistro::azioneApriCartella()
 void FinestraRegistro::azioneApriFile()
 {
     const QString f = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Apri un file dei risultati"), m_sorgente->property("cartella").toString(),
+        this, QStringLiteral("Apri un file dei risultati"),
+        m_sorgente->property("cartella").toString(),
         QStringLiteral("File dei risultati (*.csv *.txt *.CSV *.TXT);;Tutti i file (*)"));
     if (!f.isEmpty())
         apriFile(f);
@@ -661,9 +663,10 @@ QString conEstensione(QString percorso, const QString& estensione)
 
 void FinestraRegistro::azioneEsportaXlsx()
 {
-    const QString proposta = QDir(cartellaDocumenti())
-                                 .filePath(QStringLiteral("Registro Velmora %1.xlsx")
-                                               .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))));
+    const QString proposta =
+        QDir(cartellaDocumenti())
+            .filePath(QStringLiteral("Registro Velmora %1.xlsx")
+                          .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))));
     QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in Excel"), proposta,
                                              QStringLiteral("Cartella di lavoro Excel (*.xlsx)"));
     if (p.isEmpty())
@@ -673,9 +676,9 @@ void FinestraRegistro::azioneEsportaXlsx()
     if (esportaXlsx(p, &errore))
         statusBar()->showMessage(QStringLiteral("Registro esportato in %1").arg(nativo(p)), 8000);
     else
-        QMessageBox::warning(this, Titolo,
-                             QStringLiteral("Il registro non è stato esportato in %1:\n%2.")
-                                 .arg(nativo(p), errore));
+        QMessageBox::warning(
+            this, Titolo,
+            QStringLiteral("Il registro non è stato esportato in %1:\n%2.").arg(nativo(p), errore));
 }
 
 void FinestraRegistro::azioneEsportaPdf(bool alunno)
@@ -683,13 +686,14 @@ void FinestraRegistro::azioneEsportaPdf(bool alunno)
     aggiornaViste(SchedaAlunno);
     if (alunno && m_paginaAlunno->alunnoScelto() < 0) {
         m_schede->setCurrentIndex(SchedaAlunno);
-        QMessageBox::information(this, Titolo,
-                                 QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
+        QMessageBox::information(
+            this, Titolo, QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
         return;
     }
-    const QString nome = alunno ? QStringLiteral("Progressi %1.pdf").arg(nomeSicuro(m_paginaAlunno->nomeScelto()))
-                                : QStringLiteral("Registro Velmora %1.pdf")
-                                      .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    const QString nome =
+        alunno ? QStringLiteral("Progressi %1.pdf").arg(nomeSicuro(m_paginaAlunno->nomeScelto()))
+               : QStringLiteral("Registro Velmora %1.pdf")
+                     .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
     QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in PDF"),
                                              QDir(cartellaDocumenti()).filePath(nome),
                                              QStringLiteral("Documento PDF (*.pdf)"));
@@ -700,8 +704,9 @@ void FinestraRegistro::azioneEsportaPdf(bool alunno)
     if (scriviPdf(p, alunno, &errore))
         statusBar()->showMessage(QStringLiteral("PDF salvato in %1").arg(nativo(p)), 8000);
     else
-        QMessageBox::warning(this, Titolo,
-                             QStringLiteral("Il PDF non è stato salvato in %1:\n%2.").arg(nativo(p), errore));
+        QMessageBox::warning(
+            this, Titolo,
+            QStringLiteral("Il PDF non è stato salvato in %1:\n%2.").arg(nativo(p), errore));
 }
 
 void FinestraRegistro::azioneStampa(bool alunno)
@@ -709,14 +714,15 @@ void FinestraRegistro::azioneStampa(bool alunno)
     aggiornaViste(SchedaAlunno);
     if (alunno && m_paginaAlunno->alunnoScelto() < 0) {
         m_schede->setCurrentIndex(SchedaAlunno);
-        QMessageBox::information(this, Titolo,
-                                 QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
+        QMessageBox::information(
+            this, Titolo, QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
         return;
     }
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setPageSize(QPageSize(QPageSize::A4));
-    stampante.setDocName(alunno ? QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto())
-                                : QStringLiteral("Registro dei risultati"));
+    stampante.setDocName(alunno
+                             ? QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto())
+                             : QStringLiteral("Registro dei risultati"));
     QPrintDialog dialogo(&stampante, this);
     dialogo.setWindowTitle(alunno ? QStringLiteral("Stampa la pagina dell'alunno")
                                   : QStringLiteral("Stampa il registro"));

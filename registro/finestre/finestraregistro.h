@@ -98,11 +98,11 @@ class FinestraRegistro : public QMainWindow
     PaginaAlunno* m_paginaAlunno;
     QTableView* m_tabellaRiepilogo;
     QTimer m_ritardoFiltro;
-    QString m_file;          // the file being read
+    QString m_file;           // the file being read
     QString m_avvisoPercorso; // what percorso.txt needs to be told, if anything
     QString m_avvisoLettura;
     bool m_rigaInAttesa = false;
-    QString m_ultimaLettura;  // time of the last reading that brought something
+    QString m_ultimaLettura; // time of the last reading that brought something
     bool m_vistePronte[3] = {false, false, false};
 };
 

@@ -172,9 +172,9 @@ void ModelloRegistro::inserisci(quint32 primaNuova)
     for (quint32 i = primaNuova; i < m_registro.righe().size(); ++i) {
         if (!m_registro.passa(m_filtro, m_ammessi, i))
             continue;
-        const qsizetype p = m_colonna >= 0 ? m_registro.posizione(m_ordine, i, Colonna(m_colonna),
-                                                                  m_verso)
-                                           : qsizetype(m_ordine.size());
+        const qsizetype p = m_colonna >= 0
+                                ? m_registro.posizione(m_ordine, i, Colonna(m_colonna), m_verso)
+                                : qsizetype(m_ordine.size());
         beginInsertRows({}, int(p), int(p));
         m_ordine.insert(m_ordine.begin() + p, i);
         endInsertRows();

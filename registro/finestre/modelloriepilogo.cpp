@@ -54,9 +54,7 @@ QString ModelloRiepilogo::intestazione(int colonna)
 
 QString ModelloRiepilogo::testo(const Voce& v, int colonna) const
 {
-    const auto numero = [](std::optional<qint64> n) {
-        return n ? QString::number(*n) : QString();
-    };
+    const auto numero = [](std::optional<qint64> n) { return n ? QString::number(*n) : QString(); };
     switch (colonna) {
     case Alunno:
         return v.alunno;

@@ -5,30 +5,31 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
-#include <QGraphicsScene>
 #include <QSignalBlocker>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <cmath>
 
 namespace velmora::registro {
 
 namespace {
 // One colour a level, the same in both charts.
-const QList<QColor> Colori{QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
-                           QColor(255, 127, 14), QColor(148, 103, 189), QColor(140, 86, 75),
+const QList<QColor> Colori{QColor(31, 119, 180),  QColor(214, 39, 40),   QColor(44, 160, 44),
+                           QColor(255, 127, 14),  QColor(148, 103, 189), QColor(140, 86, 75),
                            QColor(227, 119, 194), QColor(127, 127, 127), QColor(188, 189, 34),
                            QColor(23, 190, 207)};
 constexpr qint64 MezzaGiornata = 12LL * 3600 * 1000;
 
 qint64 millisecondi(qint64 istante)
 {
-    return QDateTime(QDate::fromJulianDay(istante / 86400), QTime(0, 0).addSecs(int(istante % 86400)))
+    return QDateTime(QDate::fromJulianDay(istante / 86400),
+                     QTime(0, 0).addSecs(int(istante % 86400)))
         .toMSecsSinceEpoch();
 }
 
@@ -176,7 +177,8 @@ bool PaginaAlunno::scegli(quint32 alunno)
 void PaginaAlunno::sceltaCambiata(int indice)
 {
     m_alunno = m_scelta->itemData(indice).toLongLong();
-    m_chiave = m_alunno >= 0 && m_registro ? m_registro->alunno(quint32(m_alunno)).chiave : QString();
+    m_chiave =
+        m_alunno >= 0 && m_registro ? m_registro->alunno(quint32(m_alunno)).chiave : QString();
     mostra();
     emit alunnoCambiato(m_alunno);
 }
@@ -184,7 +186,7 @@ void PaginaAlunno::sceltaCambiata(int indice)
 QStringList PaginaAlunno::intestazioniRiepilogo()
 {
     return {QStringLiteral("Livello"), QStringLiteral("Esercizi"), QStringLiteral("Migliore"),
-            QStringLiteral("Ultimo"), QStringLiteral("Errori"), QStringLiteral("Data")};
+            QStringLiteral("Ultimo"),  QStringLiteral("Errori"),   QStringLiteral("Data")};
 }
 
 QList<QStringList> PaginaAlunno::righeRiepilogo() const
@@ -197,7 +199,9 @@ QList<QStringList> PaginaAlunno::righeRiepilogo() const
         if (v.alunno != quint32(m_alunno))
             continue;
         righe << QStringList{m_registro->livello(v.livello).etichetta(),
-                             QString::number(v.esercizi), numero(v.migliore), numero(v.ultimo),
+                             QString::number(v.esercizi),
+                             numero(v.migliore),
+                             numero(v.ultimo),
                              QString::number(v.ultimiErrori),
                              QDateTime::fromMSecsSinceEpoch(millisecondi(v.ultimoIstante))
                                  .toString(QStringLiteral("dd/MM/yyyy"))};

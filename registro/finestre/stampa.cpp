@@ -16,8 +16,7 @@ Impaginatore::Impaginatore(QPagedPaintDevice& dispositivo, const QString& piede)
     m_pronto = m_p.begin(&m_dispositivo);
     if (!m_pronto)
         return;
-    const QRect pagina =
-        m_dispositivo.pageLayout().paintRectPixels(m_dispositivo.logicalDpiX());
+    const QRect pagina = m_dispositivo.pageLayout().paintRectPixels(m_dispositivo.logicalDpiX());
     m_area = QRectF(0, 0, pagina.width(), pagina.height() - mm(AltezzaPiedeMm));
     m_normale = QFont(QStringLiteral("Liberation Sans"), 9);
     m_grassetto = m_normale;
@@ -48,7 +47,8 @@ void Impaginatore::piede()
     m_p.setPen(Qt::darkGray);
     const QRectF riga(0, m_area.bottom() + mm(2), m_area.width(), mm(AltezzaPiedeMm - 2));
     m_p.drawText(riga, Qt::AlignLeft | Qt::AlignVCenter, m_piede);
-    m_p.drawText(riga, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pagina %1").arg(m_pagina));
+    m_p.drawText(riga, Qt::AlignRight | Qt::AlignVCenter,
+                 QStringLiteral("Pagina %1").arg(m_pagina));
     m_p.setPen(Qt::black);
 }
 
@@ -84,8 +84,8 @@ void Impaginatore::titolo(const QString& grande, const QString& piccolo)
 void Impaginatore::paragrafo(const QString& testo)
 {
     m_p.setFont(m_normale);
-    const QRectF misura = m_p.boundingRect(QRectF(0, 0, m_area.width(), m_area.height()),
-                                           Qt::TextWordWrap, testo);
+    const QRectF misura =
+        m_p.boundingRect(QRectF(0, 0, m_area.width(), m_area.height()), Qt::TextWordWrap, testo);
     spazio(misura.height());
     m_p.drawText(QRectF(0, m_y, m_area.width(), misura.height()), Qt::TextWordWrap, testo);
     m_y += misura.height() + mm(1.5);
@@ -108,8 +108,8 @@ void Impaginatore::tabella(const TabellaStampa& t)
         for (int c = 0; c < testi.size() && c + 1 < x.size(); ++c) {
             const QRectF cella(x[c] + margine, m_y, x[c + 1] - x[c] - 2 * margine, altezza);
             const Qt::Alignment a = c < t.colonneASinistra ? Qt::AlignLeft : Qt::AlignRight;
-            const QString testo =
-                QFontMetricsF(m_p.font(), &m_dispositivo).elidedText(testi[c], Qt::ElideRight, cella.width());
+            const QString testo = QFontMetricsF(m_p.font(), &m_dispositivo)
+                                      .elidedText(testi[c], Qt::ElideRight, cella.width());
             m_p.drawText(cella, a | Qt::AlignVCenter, testo);
         }
         m_y += altezza;

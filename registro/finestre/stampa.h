@@ -15,7 +15,7 @@ namespace velmora::registro {
 struct TabellaStampa
 {
     QStringList intestazioni;
-    QList<double> pesi;     // relative column widths
+    QList<double> pesi;       // relative column widths
     int colonneASinistra = 1; // the first columns are aligned left, the others right
     int righe = 0;
     std::function<QStringList(int)> riga;

@@ -79,12 +79,13 @@ void TestAnalisi::unaRigaCsvDiventaUnRecord_data()
 {
     QTest::addColumn<QByteArray>("riga");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("dallo scrittore") << csv(record(QStringLiteral("Rossi Mario")))
-                                     << QStringLiteral("Rossi Mario") + Atteso;
-    QTest::newRow("accenti Windows-1252") << csv(record(QStringLiteral("Niccolò Città")))
-                                          << QStringLiteral("Niccolò Città") + Atteso;
-    QTest::newRow("accenti UTF-8") << rigaCsv(record(QStringLiteral("Niccolò Città")), Quando).toUtf8()
-                                   << QStringLiteral("Niccolò Città") + Atteso;
+    QTest::newRow("dallo scrittore")
+        << csv(record(QStringLiteral("Rossi Mario"))) << QStringLiteral("Rossi Mario") + Atteso;
+    QTest::newRow("accenti Windows-1252")
+        << csv(record(QStringLiteral("Niccolò Città"))) << QStringLiteral("Niccolò Città") + Atteso;
+    QTest::newRow("accenti UTF-8")
+        << rigaCsv(record(QStringLiteral("Niccolò Città")), Quando).toUtf8()
+        << QStringLiteral("Niccolò Città") + Atteso;
     QTest::newRow("punto e virgola tra virgolette")
         << csv(record(QStringLiteral("Rossi;Mario"))) << QStringLiteral("Rossi;Mario") + Atteso;
     QTest::newRow("virgolette raddoppiate") << csv(record(QStringLiteral("Rossi \"Mimmo\"")))
@@ -105,10 +106,11 @@ void TestAnalisi::unaRigaCsvDiventaUnRecord_data()
                                           << QStringLiteral("intestazione");
     QTest::newRow("intestazione del testo") << codificaAnsi(intestazioneTesto()) + "\r\n"
                                             << QStringLiteral("intestazione");
-    QTest::newRow("intestazione con BOM")
-        << "\xEF\xBB\xBF" + codificaAnsi(intestazioneCsv()) + "\n" << QStringLiteral("intestazione");
+    QTest::newRow("intestazione con BOM") << "\xEF\xBB\xBF" + codificaAnsi(intestazioneCsv()) + "\n"
+                                          << QStringLiteral("intestazione");
     QTest::newRow("intestazione straniera")
-        << QByteArray("Name;Exercise;Speed;Errors;Date;Progress\r\n") << QStringLiteral("illeggibile");
+        << QByteArray("Name;Exercise;Speed;Errors;Date;Progress\r\n")
+        << QStringLiteral("illeggibile");
     QTest::newRow("riga vuota") << QByteArray("  \r\n") << QStringLiteral("vuota");
     QTest::newRow("data impossibile")
         << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; 3;02-30-2006 10:07:45; 4\r\n")
@@ -119,13 +121,13 @@ void TestAnalisi::unaRigaCsvDiventaUnRecord_data()
     QTest::newRow("ora impossibile")
         << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; 3;11-30-2006 24:07:45; 4\r\n")
         << QStringLiteral("illeggibile");
-    QTest::newRow("un campo in meno")
-        << QByteArray("Rossi Mario; 80; 3;11-30-2006 10:07:45; 4\r\n") << QStringLiteral("illeggibile");
+    QTest::newRow("un campo in meno") << QByteArray("Rossi Mario; 80; 3;11-30-2006 10:07:45; 4\r\n")
+                                      << QStringLiteral("illeggibile");
     QTest::newRow("lettere al posto degli errori")
         << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; tre;11-30-2006 10:07:45; 4\r\n")
         << QStringLiteral("illeggibile");
-    QTest::newRow("troncata")
-        << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; 3;11-30-20") << QStringLiteral("illeggibile");
+    QTest::newRow("troncata") << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; 3;11-30-20")
+                              << QStringLiteral("illeggibile");
 }
 
 void TestAnalisi::unaRigaCsvDiventaUnRecord()
@@ -139,24 +141,27 @@ void TestAnalisi::unaRigaDelTestoDiventaUnRecord_data()
 {
     QTest::addColumn<QByteArray>("riga");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("dallo scrittore") << testo(record(QStringLiteral("Rossi Mario")))
-                                     << QStringLiteral("Rossi Mario") + Atteso;
+    QTest::newRow("dallo scrittore")
+        << testo(record(QStringLiteral("Rossi Mario"))) << QStringLiteral("Rossi Mario") + Atteso;
     QTest::newRow("accenti Windows-1252") << testo(record(QStringLiteral("Niccolò Città")))
                                           << QStringLiteral("Niccolò Città") + Atteso;
-    QTest::newRow("accenti UTF-8") << rigaTesto(record(QStringLiteral("Niccolò Città")), Quando).toUtf8()
-                                   << QStringLiteral("Niccolò Città") + Atteso;
+    QTest::newRow("accenti UTF-8")
+        << rigaTesto(record(QStringLiteral("Niccolò Città")), Quando).toUtf8()
+        << QStringLiteral("Niccolò Città") + Atteso;
     QTest::newRow("nome tagliato a 25")
         << testo(record(QStringLiteral("Abcdefghij Klmnopqrst Uvwxyz12")))
         << QStringLiteral("Abcdefghij Klmnopqrst Uvw") + Atteso;
-    QTest::newRow("punto e virgola nel nome") << testo(record(QStringLiteral("Rossi;Mario")))
-                                              << QStringLiteral("Rossi;Mario") + Atteso;
+    QTest::newRow("punto e virgola nel nome")
+        << testo(record(QStringLiteral("Rossi;Mario"))) << QStringLiteral("Rossi;Mario") + Atteso;
     QTest::newRow("velocità tagliata a quattro cifre")
         << testo(record(QStringLiteral("Veloce"), 12345))
         << QStringLiteral("Veloce|VelmoraLettere Liv13|1234|3|2006-11-30 10:07:45|4");
-    QTest::newRow("velocità non calcolata") << testo(record(QStringLiteral("Lento"), std::nullopt))
-                                            << QStringLiteral("Lento|VelmoraLettere Liv13|-|3|2006-11-30 10:07:45|4");
-    QTest::newRow("fine riga solo LF") << rigaTesto(record(QStringLiteral("Rossi")), Quando).toLatin1() + "\n"
-                                       << QStringLiteral("Rossi") + Atteso;
+    QTest::newRow("velocità non calcolata")
+        << testo(record(QStringLiteral("Lento"), std::nullopt))
+        << QStringLiteral("Lento|VelmoraLettere Liv13|-|3|2006-11-30 10:07:45|4");
+    QTest::newRow("fine riga solo LF")
+        << rigaTesto(record(QStringLiteral("Rossi")), Quando).toLatin1() + "\n"
+        << QStringLiteral("Rossi") + Atteso;
     QTest::newRow("spazi finali tolti da un editor")
         << rigaTesto(record(QStringLiteral("Rossi")), Quando).trimmed().toLatin1()
         << QStringLiteral("Rossi") + Atteso;
@@ -200,15 +205,20 @@ void TestAnalisi::unAlunnoEUnNomeSenzaMaiuscoleAccentiESpaziDoppi_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("stesso");
-    QTest::newRow("maiuscole") << QStringLiteral("Rossi Mario") << QStringLiteral("ROSSI mario") << true;
-    QTest::newRow("accenti") << QStringLiteral("Niccolò Fabbri") << QStringLiteral("Niccolo Fabbri") << true;
-    QTest::newRow("accento scomposto") << QStringLiteral("Niccolo\u0300 Fabbri")
-                                       << QStringLiteral("Niccolò Fabbri") << true;
-    QTest::newRow("spazi") << QStringLiteral("  Rossi   Mario ") << QStringLiteral("Rossi Mario") << true;
-    QTest::newRow("apostrofo tipografico") << QStringLiteral("D’Amico Lia")
-                                           << QStringLiteral("D'Amico Lia") << true;
-    QTest::newRow("altro nome") << QStringLiteral("Rossi Mario") << QStringLiteral("Rossi Maria") << false;
-    QTest::newRow("ordine diverso") << QStringLiteral("Rossi Mario") << QStringLiteral("Mario Rossi") << false;
+    QTest::newRow("maiuscole") << QStringLiteral("Rossi Mario") << QStringLiteral("ROSSI mario")
+                               << true;
+    QTest::newRow("accenti") << QStringLiteral("Niccolò Fabbri") << QStringLiteral("Niccolo Fabbri")
+                             << true;
+    QTest::newRow("accento scomposto")
+        << QStringLiteral("Niccolo\u0300 Fabbri") << QStringLiteral("Niccolò Fabbri") << true;
+    QTest::newRow("spazi") << QStringLiteral("  Rossi   Mario ") << QStringLiteral("Rossi Mario")
+                           << true;
+    QTest::newRow("apostrofo tipografico")
+        << QStringLiteral("D’Amico Lia") << QStringLiteral("D'Amico Lia") << true;
+    QTest::newRow("altro nome") << QStringLiteral("Rossi Mario") << QStringLiteral("Rossi Maria")
+                                << false;
+    QTest::newRow("ordine diverso")
+        << QStringLiteral("Rossi Mario") << QStringLiteral("Mario Rossi") << false;
 }
 
 void TestAnalisi::unAlunnoEUnNomeSenzaMaiuscoleAccentiESpaziDoppi()

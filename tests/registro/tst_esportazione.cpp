@@ -32,7 +32,7 @@ QByteArray parteDelFile(const QString& xlsx, const char* parte)
 
 struct Cella
 {
-    QString tipo;   // "inlineStr", "s", or empty for a number
+    QString tipo; // "inlineStr", "s", or empty for a number
     int stile = 0;
     QString valore; // the number, or the text of an inline string
 };
@@ -48,7 +48,9 @@ QHash<QString, Cella> celle(const QByteArray& foglio)
             continue;
         if (x.name() == u"c") {
             dove = x.attributes().value(QLatin1String("r")).toString();
-            c[dove] = Cella{x.attributes().value(QLatin1String("t")).toString(), x.attributes().value(QLatin1String("s")).toInt(), {}};
+            c[dove] = Cella{x.attributes().value(QLatin1String("t")).toString(),
+                            x.attributes().value(QLatin1String("s")).toInt(),
+                            {}};
         } else if (x.name() == u"v" || x.name() == u"t") {
             c[dove].valore = x.readElementText();
         }
@@ -66,7 +68,8 @@ QStringList formati(const QByteArray& stili)
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement() && x.name() == u"numFmt")
-            codici[x.attributes().value(QLatin1String("numFmtId")).toInt()] = x.attributes().value(QLatin1String("formatCode")).toString();
+            codici[x.attributes().value(QLatin1String("numFmtId")).toInt()] =
+                x.attributes().value(QLatin1String("formatCode")).toString();
         if (x.isStartElement() && x.name() == u"cellXfs")
             inCelle = true;
         if (x.isEndElement() && x.name() == u"cellXfs")
@@ -103,7 +106,8 @@ void TestEsportazione::ilFoglioHaNumeriEDateVere()
 {
     Registro reg;
     reg.aggiungi({record(QStringLiteral("Niccolò Città"), 80, QDate(2024, 10, 2), QTime(9, 0)),
-                  record(QStringLiteral("Rossi; Mario"), std::nullopt, QDate(2024, 10, 3), QTime(18, 30, 15))});
+                  record(QStringLiteral("Rossi; Mario"), std::nullopt, QDate(2024, 10, 3),
+                         QTime(18, 30, 15))});
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("registro.xlsx"));
     QFile vecchio(xlsx);
@@ -144,7 +148,8 @@ void TestEsportazione::unaCartellaMancanteVieneDetta()
     Registro reg;
     reg.aggiungi({record(QStringLiteral("Rossi Mario"), 80, QDate(2024, 10, 2), QTime(9, 0))});
     QTemporaryDir dir;
-    const QString errore = esportaXlsx(reg, {0}, dir.filePath(QStringLiteral("manca/registro.xlsx")));
+    const QString errore =
+        esportaXlsx(reg, {0}, dir.filePath(QStringLiteral("manca/registro.xlsx")));
     QVERIFY2(errore.contains(QStringLiteral("non esiste")), qPrintable(errore));
 }
 

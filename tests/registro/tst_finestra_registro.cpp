@@ -23,7 +23,8 @@ using namespace velmora;
 using namespace velmora::registro;
 
 namespace {
-void scrivi(const QString& percorso, const QByteArray& dati, QIODevice::OpenMode modo = QIODevice::Truncate)
+void scrivi(const QString& percorso, const QByteArray& dati,
+            QIODevice::OpenMode modo = QIODevice::Truncate)
 {
     QDir().mkpath(QFileInfo(percorso).absolutePath());
     QFile f(percorso);
@@ -36,11 +37,16 @@ struct Classe
 {
     QTemporaryDir dir;
     int minuti = 0;
-    Classe() { scrivi(dir.filePath(QStringLiteral("percorso.txt")), dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n"); }
+    Classe()
+    {
+        scrivi(dir.filePath(QStringLiteral("percorso.txt")),
+               dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n");
+    }
     QString ris() const { return dir.filePath(QStringLiteral("ris")); }
     QString csv() const { return dir.filePath(QStringLiteral("ris/DatiLett.csv")); }
     // One exercise a day from 2 October 2024, through the real writer.
-    void esercizio(const QString& nome, int livello, std::optional<long long> battute, int errori = 2)
+    void esercizio(const QString& nome, int livello, std::optional<long long> battute,
+                   int errori = 2)
     {
         const QDateTime quando = QDateTime(QDate(2024, 10, 2), QTime(9, 0)).addDays(minuti++);
         const EsitoSalvataggio e = ScriviRisultati(
@@ -73,7 +79,8 @@ QStringList colonna(const QAbstractItemModel* m, Colonna c)
 void clicIntestazione(QTableView* t, int sezione)
 {
     QHeaderView* h = t->horizontalHeader();
-    const QPoint p(h->sectionViewportPosition(sezione) + h->sectionSize(sezione) / 2, h->height() / 2);
+    const QPoint p(h->sectionViewportPosition(sezione) + h->sectionSize(sezione) / 2,
+                   h->height() / 2);
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
 }
 
@@ -133,7 +140,8 @@ void TestFinestraRegistro::siApreSullaCartellaDiPercorsoTxt()
     c.classeDiProva();
     Aperto r(c);
     QTRY_COMPARE(r.m()->rowCount(), 4);
-    QVERIFY2(r.f.sorgente().contains(QDir::toNativeSeparators(c.ris())), qPrintable(r.f.sorgente()));
+    QVERIFY2(r.f.sorgente().contains(QDir::toNativeSeparators(c.ris())),
+             qPrintable(r.f.sorgente()));
     QVERIFY(r.f.sorgente().contains(QStringLiteral("DatiLett.csv")));
     QVERIFY(r.f.windowTitle().contains(QStringLiteral("DatiLett.csv")));
     QCOMPARE(r.f.stato().left(25), QStringLiteral("4 esercizi di 3 alunni  ·"));
@@ -151,14 +159,19 @@ void TestFinestraRegistro::unClicSullIntestazioneOrdina_data()
     QTest::addColumn<QStringList>("unClic");
     QTest::addColumn<QStringList>("dueClic");
     QTest::newRow("alunno") << int(Colonna::Alunno)
-                            << QStringList{"Bianchi Anna", "Niccolò Fabbri", "Rossi Mario", "Rossi Mario"}
-                            << QStringList{"Rossi Mario", "Rossi Mario", "Niccolò Fabbri", "Bianchi Anna"};
-    QTest::newRow("battute, la vuota in fondo") << int(Colonna::Battute)
-                                                << QStringList{"Rossi Mario", "Bianchi Anna", "Rossi Mario", "Niccolò Fabbri"}
-                                                << QStringList{"Rossi Mario", "Bianchi Anna", "Rossi Mario", "Niccolò Fabbri"};
+                            << QStringList{"Bianchi Anna", "Niccolò Fabbri", "Rossi Mario",
+                                           "Rossi Mario"}
+                            << QStringList{"Rossi Mario", "Rossi Mario", "Niccolò Fabbri",
+                                           "Bianchi Anna"};
+    QTest::newRow("battute, la vuota in fondo")
+        << int(Colonna::Battute)
+        << QStringList{"Rossi Mario", "Bianchi Anna", "Rossi Mario", "Niccolò Fabbri"}
+        << QStringList{"Rossi Mario", "Bianchi Anna", "Rossi Mario", "Niccolò Fabbri"};
     QTest::newRow("errori") << int(Colonna::Errori)
-                            << QStringList{"Rossi Mario", "Bianchi Anna", "Rossi Mario", "Niccolò Fabbri"}
-                            << QStringList{"Niccolò Fabbri", "Rossi Mario", "Bianchi Anna", "Rossi Mario"};
+                            << QStringList{"Rossi Mario", "Bianchi Anna", "Rossi Mario",
+                                           "Niccolò Fabbri"}
+                            << QStringList{"Niccolò Fabbri", "Rossi Mario", "Bianchi Anna",
+                                           "Rossi Mario"};
 }
 
 void TestFinestraRegistro::unClicSullIntestazioneOrdina()
@@ -225,15 +238,18 @@ void TestFinestraRegistro::iNuoviEserciziCompaionoDaSoli()
     const QString scelto = cella(r.m(), 2, Colonna::Data);
 
     QProcess altroPc;
-    altroPc.start(QStringLiteral(SCRITTORE), {c.dir.path(), QStringLiteral("1"), QStringLiteral("3")});
+    altroPc.start(QStringLiteral(SCRITTORE),
+                  {c.dir.path(), QStringLiteral("1"), QStringLiteral("3")});
     QVERIFY(altroPc.waitForFinished(30000));
     QCOMPARE(altroPc.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(r.m()->rowCount(), 7, 5000);
     QVERIFY(colonna(r.m(), Colonna::Alunno).contains(QStringLiteral("Scrittore 1 record 2")));
-    const QModelIndexList selezione = r.f.tabella()->selectionModel()->selectedRows(int(Colonna::Data));
+    const QModelIndexList selezione =
+        r.f.tabella()->selectionModel()->selectedRows(int(Colonna::Data));
     QCOMPARE(selezione.size(), 1);
     QCOMPARE(selezione.first().data().toString(), scelto);
-    QVERIFY2(r.f.stato().startsWith(QStringLiteral("7 esercizi di 6 alunni")), qPrintable(r.f.stato()));
+    QVERIFY2(r.f.stato().startsWith(QStringLiteral("7 esercizi di 6 alunni")),
+             qPrintable(r.f.stato()));
 }
 
 void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa_data()
@@ -242,15 +258,21 @@ void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa_data()
     QTest::addColumn<int>("righe");
     QTest::addColumn<QString>("avviso");
     QTest::addColumn<QString>("stato");
-    QTest::newRow("cartella mancante") << QStringLiteral("cartella mancante") << 0 << QStringLiteral("non esiste") << QString();
-    QTest::newRow("cartella vuota") << QStringLiteral("cartella vuota") << 0 << QStringLiteral("non ci sono ancora risultati") << QString();
-    QTest::newRow("un file di altro") << QStringLiteral("straniero") << 0
-                                      << QStringLiteral("non contiene risultati leggibili") << QStringLiteral("3 righe non leggibili");
-    QTest::newRow("percorso di Windows") << QStringLiteral("windows") << 0 << QStringLiteral("percorso di Windows") << QString();
-    QTest::newRow("righe rovinate") << QStringLiteral("rovinate") << 4 << QString() << QStringLiteral("2 righe non leggibili");
+    QTest::newRow("cartella mancante")
+        << QStringLiteral("cartella mancante") << 0 << QStringLiteral("non esiste") << QString();
+    QTest::newRow("cartella vuota") << QStringLiteral("cartella vuota") << 0
+                                    << QStringLiteral("non ci sono ancora risultati") << QString();
+    QTest::newRow("un file di altro")
+        << QStringLiteral("straniero") << 0 << QStringLiteral("non contiene risultati leggibili")
+        << QStringLiteral("3 righe non leggibili");
+    QTest::newRow("percorso di Windows")
+        << QStringLiteral("windows") << 0 << QStringLiteral("percorso di Windows") << QString();
+    QTest::newRow("righe rovinate")
+        << QStringLiteral("rovinate") << 4 << QString() << QStringLiteral("2 righe non leggibili");
     QTest::newRow("ultima riga troncata") << QStringLiteral("troncata") << 4 << QString()
                                           << QStringLiteral("l'ultima riga è incompleta");
-    QTest::newRow("righe finite da LF e solo testo") << QStringLiteral("lf") << 4 << QString() << QStringLiteral("4 esercizi");
+    QTest::newRow("righe finite da LF e solo testo")
+        << QStringLiteral("lf") << 4 << QString() << QStringLiteral("4 esercizi");
 }
 
 void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa()
@@ -282,7 +304,8 @@ void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa()
         scrivi(f.fileName(), testo);
     }
     Aperto r(c);
-    QTRY_VERIFY(r.f.stato().contains(QStringLiteral("esercizi")) || r.f.stato().contains(QStringLiteral("esercizio")));
+    QTRY_VERIFY(r.f.stato().contains(QStringLiteral("esercizi")) ||
+                r.f.stato().contains(QStringLiteral("esercizio")));
     QTRY_COMPARE(r.m()->rowCount(), righe);
     QVERIFY2(r.f.avviso().contains(avviso), qPrintable(r.f.avviso()));
     QVERIFY2(avviso.isEmpty() == r.f.avviso().isEmpty(), qPrintable(r.f.avviso()));
@@ -302,7 +325,9 @@ void TestFinestraRegistro::unDoppioClicMostraIProgressiDellAlunno()
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, riga.center());
     QCOMPARE(r.f.findChild<QTabWidget*>(QStringLiteral("schede"))->currentIndex(), 1);
     QCOMPARE(r.f.paginaAlunno()->nomeScelto(), QStringLiteral("Bianchi Anna"));
-    QVERIFY(r.f.findChild<QLabel*>(QStringLiteral("riepilogoAlunno"))->text().contains(QStringLiteral("95")));
+    QVERIFY(r.f.findChild<QLabel*>(QStringLiteral("riepilogoAlunno"))
+                ->text()
+                .contains(QStringLiteral("95")));
 }
 
 void TestFinestraRegistro::ilRiepilogoHaUnaRigaPerAlunnoELivello()
@@ -336,7 +361,8 @@ void TestFinestraRegistro::ilRegistroELaPaginaDellAlunnoInPdf()
     const QString registro = uscita.filePath(QStringLiteral("registro.pdf"));
     QVERIFY2(r.f.esportaPdfRegistro(registro, &errore), qPrintable(errore));
     const QString testo = testoPdf(registro);
-    for (const char* atteso : {"Registro dei risultati", "Bianchi Anna", "Niccolò Fabbri", "05/10/2024", "Pagina 1"})
+    for (const char* atteso :
+         {"Registro dei risultati", "Bianchi Anna", "Niccolò Fabbri", "05/10/2024", "Pagina 1"})
         QVERIFY2(testo.contains(QString::fromUtf8(atteso)), atteso);
 
     QVERIFY(!r.f.esportaPdfAlunno(uscita.filePath(QStringLiteral("nessuno.pdf")), &errore));
@@ -345,11 +371,13 @@ void TestFinestraRegistro::ilRegistroELaPaginaDellAlunnoInPdf()
     const QString alunno = uscita.filePath(QStringLiteral("alunno.pdf"));
     QVERIFY2(r.f.esportaPdfAlunno(alunno, &errore), qPrintable(errore));
     const QString pagina = testoPdf(alunno);
-    for (const char* atteso : {"Progressi di Rossi Mario", "Battute al minuto", "Livello 12", "120"})
+    for (const char* atteso :
+         {"Progressi di Rossi Mario", "Battute al minuto", "Livello 12", "120"})
         QVERIFY2(pagina.contains(QString::fromUtf8(atteso)), atteso);
     QVERIFY(!pagina.contains(QStringLiteral("Bianchi")));
 
-    QVERIFY(!r.f.esportaPdfRegistro(uscita.filePath(QStringLiteral("manca/registro.pdf")), &errore));
+    QVERIFY(
+        !r.f.esportaPdfRegistro(uscita.filePath(QStringLiteral("manca/registro.pdf")), &errore));
     QVERIFY(!errore.isEmpty());
 }
 

@@ -18,8 +18,8 @@ const QDateTime Quando(QDate(2006, 11, 30), QTime(10, 7, 45));
 
 QByteArray riga(const QString& nome)
 {
-    return codificaAnsi(rigaCsv(Record{nome, QStringLiteral(" VelmoraLettere Liv11"), 80, 3, 4},
-                                Quando)) +
+    return codificaAnsi(
+               rigaCsv(Record{nome, QStringLiteral(" VelmoraLettere Liv11"), 80, 3, 4}, Quando)) +
            "\r\n";
 }
 
@@ -31,7 +31,8 @@ QByteArray file(const QStringList& nomi)
     return b;
 }
 
-void scrivi(const QString& percorso, const QByteArray& dati, QIODevice::OpenMode modo = QIODevice::Truncate)
+void scrivi(const QString& percorso, const QByteArray& dati,
+            QIODevice::OpenMode modo = QIODevice::Truncate)
 {
     QFile f(percorso);
     QVERIFY(f.open(QIODevice::WriteOnly | modo));
@@ -50,7 +51,11 @@ QStringList nomi(const Lettura& l)
 struct Classe
 {
     QTemporaryDir dir;
-    Classe() { scrivi(dir.filePath(QStringLiteral("percorso.txt")), dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n"); }
+    Classe()
+    {
+        scrivi(dir.filePath(QStringLiteral("percorso.txt")),
+               dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n");
+    }
     QString csv() const { return dir.filePath(QStringLiteral("ris/DatiLett.csv")); }
     QString testo() const { return dir.filePath(QStringLiteral("ris/DatiLett.txt")); }
     void esercizio(const QString& nome) const
@@ -143,10 +148,12 @@ void TestLettore::unFileCambiatoSiRileggeDaCapo()
         dopo = {QStringLiteral("Verdi Luca")};
         scrivi(csv, file(dopo));
     } else if (come == QLatin1String("sostituito")) {
-        dopo = {QStringLiteral("Neri Ugo"), QStringLiteral("Gialli Ida"), QStringLiteral("Blu Eva")};
+        dopo = {QStringLiteral("Neri Ugo"), QStringLiteral("Gialli Ida"),
+                QStringLiteral("Blu Eva")};
         const QString altro = dir.filePath(QStringLiteral("nuovo.csv"));
         scrivi(altro, file(dopo));
-        QVERIFY(std::rename(QFile::encodeName(altro).constData(), QFile::encodeName(csv).constData()) == 0);
+        QVERIFY(std::rename(QFile::encodeName(altro).constData(),
+                            QFile::encodeName(csv).constData()) == 0);
     } else if (come == QLatin1String("sul posto")) {
         dopo = {QStringLiteral("Rossi Maria"), QStringLiteral("Bianchi Anna")};
         QFile f(csv);
@@ -158,7 +165,8 @@ void TestLettore::unFileCambiatoSiRileggeDaCapo()
         f.seek(0);
         f.write(nuovo);
     } else {
-        dopo = {QStringLiteral("Verdi Luca"), QStringLiteral("Bianchi Anna"), QStringLiteral("Rossi Mario")};
+        dopo = {QStringLiteral("Verdi Luca"), QStringLiteral("Bianchi Anna"),
+                QStringLiteral("Rossi Mario")};
         QVERIFY(QFile::remove(csv));
         QCOMPARE(lettore.leggi().stato, Lettura::Stato::FileMancante);
         scrivi(csv, file(dopo));
@@ -190,10 +198,12 @@ void TestLettore::senzaFileSiDiceCosaManca_data()
 {
     QTest::addColumn<QString>("prepara");
     QTest::addColumn<int>("stato");
-    QTest::newRow("cartella mancante") << QStringLiteral("niente") << int(Lettura::Stato::CartellaMancante);
-    QTest::newRow("cartella vuota") << QStringLiteral("cartella") << int(Lettura::Stato::FileMancante);
-    QTest::newRow("una cartella al posto del file") << QStringLiteral("cartella al posto")
-                                                    << int(Lettura::Stato::NonLeggibile);
+    QTest::newRow("cartella mancante")
+        << QStringLiteral("niente") << int(Lettura::Stato::CartellaMancante);
+    QTest::newRow("cartella vuota")
+        << QStringLiteral("cartella") << int(Lettura::Stato::FileMancante);
+    QTest::newRow("una cartella al posto del file")
+        << QStringLiteral("cartella al posto") << int(Lettura::Stato::NonLeggibile);
 }
 
 void TestLettore::senzaFileSiDiceCosaManca()
@@ -206,7 +216,8 @@ void TestLettore::senzaFileSiDiceCosaManca()
         QVERIFY(QDir().mkpath(ris.path()));
     if (prepara == QLatin1String("cartella al posto"))
         QVERIFY(ris.mkdir(QStringLiteral("DatiLett.csv")));
-    LettoreRisultati lettore(ris.filePath(QStringLiteral("DatiLett.csv")), ris.filePath(QStringLiteral("DatiLett.txt")));
+    LettoreRisultati lettore(ris.filePath(QStringLiteral("DatiLett.csv")),
+                             ris.filePath(QStringLiteral("DatiLett.txt")));
     const Lettura l = lettore.leggi();
     QCOMPARE(int(l.stato), stato);
     QVERIFY(l.record.isEmpty());
@@ -235,7 +246,8 @@ void TestLettore::altriProcessiAggiungonoMentreSiLegge()
     QList<QProcess*> processi;
     for (int s = 0; s < Scrittori; ++s) {
         auto* p = new QProcess(this);
-        p->start(QStringLiteral(SCRITTORE), {c.dir.path(), QString::number(s), QString::number(Record)});
+        p->start(QStringLiteral(SCRITTORE),
+                 {c.dir.path(), QString::number(s), QString::number(Record)});
         processi << p;
     }
     LettoreRisultati lettore(c.csv(), c.testo());

@@ -41,7 +41,9 @@ QStringList righe(const Registro& reg, const std::vector<quint32>& indici)
     QStringList t;
     for (quint32 i : indici) {
         const Riga& x = reg.righe()[i];
-        t << QStringLiteral("%1 %2").arg(reg.alunno(x.alunno).nome).arg(x.battuteNote ? QString::number(x.battute) : QStringLiteral("-"));
+        t << QStringLiteral("%1 %2")
+                 .arg(reg.alunno(x.alunno).nome)
+                 .arg(x.battuteNote ? QString::number(x.battute) : QStringLiteral("-"));
     }
     return t;
 }
@@ -68,7 +70,8 @@ void TestRegistro::unAlunnoSiChiamaComeLoScriveDiPiu()
     QCOMPARE(reg.numeroAlunni(), 3);
     const qint64 rossi = reg.trovaAlunno(QStringLiteral("ROSSI MARIO"));
     QVERIFY(rossi >= 0);
-    QCOMPARE(reg.alunno(quint32(rossi)).nome, QStringLiteral("Rossi Mario")); // a tie keeps the first
+    QCOMPARE(reg.alunno(quint32(rossi)).nome,
+             QStringLiteral("Rossi Mario")); // a tie keeps the first
     reg.aggiungi({r(QStringLiteral("rossi  mario|12|100|2|06/10/2024 11:00"))});
     QCOMPARE(reg.alunno(quint32(rossi)).nome, QStringLiteral("rossi  mario"));
     QCOMPARE(reg.numeroAlunni(), 3);
@@ -82,22 +85,28 @@ void TestRegistro::iFiltri_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QStringList>("attese");
     QTest::newRow("nessuno") << QString() << 0 << QString() << QString()
-                             << QStringList{"Rossi Mario 80", "Bianchi Anna 95", "Àlvaro Zeno -", "Rossi Mario 120", "Bianchi Anna 60"};
-    QTest::newRow("parte del nome, minuscole") << QStringLiteral("bianc") << 0 << QString() << QString()
-                                               << QStringList{"Bianchi Anna 95", "Bianchi Anna 60"};
-    QTest::newRow("senza accento") << QStringLiteral("ALVARO") << 0 << QString() << QString()
-                                   << QStringList{"Àlvaro Zeno -"};
+                             << QStringList{"Rossi Mario 80", "Bianchi Anna 95", "Àlvaro Zeno -",
+                                            "Rossi Mario 120", "Bianchi Anna 60"};
+    QTest::newRow("parte del nome, minuscole")
+        << QStringLiteral("bianc") << 0 << QString() << QString()
+        << QStringList{"Bianchi Anna 95", "Bianchi Anna 60"};
+    QTest::newRow("senza accento")
+        << QStringLiteral("ALVARO") << 0 << QString() << QString() << QStringList{"Àlvaro Zeno -"};
     QTest::newRow("spazi doppi") << QStringLiteral("rossi   MARIO ") << 0 << QString() << QString()
                                  << QStringList{"Rossi Mario 80", "Rossi Mario 120"};
     QTest::newRow("livello") << QString() << 12 << QString() << QString()
                              << QStringList{"Bianchi Anna 95", "Rossi Mario 120"};
-    QTest::newRow("dal giorno, incluso") << QString() << 0 << QStringLiteral("02/10/2024") << QString()
-                                         << QStringList{"Rossi Mario 80", "Àlvaro Zeno -", "Rossi Mario 120"};
-    QTest::newRow("fino al giorno, incluso") << QString() << 0 << QString() << QStringLiteral("01/10/2024")
-                                             << QStringList{"Bianchi Anna 95", "Bianchi Anna 60"};
-    QTest::newRow("tutto insieme") << QStringLiteral("anna") << 11 << QStringLiteral("01/09/2024")
-                                   << QStringLiteral("30/09/2024") << QStringList{"Bianchi Anna 60"};
-    QTest::newRow("nessun alunno così") << QStringLiteral("Neri") << 0 << QString() << QString() << QStringList{};
+    QTest::newRow("dal giorno, incluso")
+        << QString() << 0 << QStringLiteral("02/10/2024") << QString()
+        << QStringList{"Rossi Mario 80", "Àlvaro Zeno -", "Rossi Mario 120"};
+    QTest::newRow("fino al giorno, incluso")
+        << QString() << 0 << QString() << QStringLiteral("01/10/2024")
+        << QStringList{"Bianchi Anna 95", "Bianchi Anna 60"};
+    QTest::newRow("tutto insieme")
+        << QStringLiteral("anna") << 11 << QStringLiteral("01/09/2024")
+        << QStringLiteral("30/09/2024") << QStringList{"Bianchi Anna 60"};
+    QTest::newRow("nessun alunno così")
+        << QStringLiteral("Neri") << 0 << QString() << QString() << QStringList{};
 }
 
 void TestRegistro::iFiltri()
@@ -123,27 +132,38 @@ void TestRegistro::ogniColonnaOrdina_data()
     QTest::addColumn<int>("colonna");
     QTest::addColumn<bool>("crescente");
     QTest::addColumn<QStringList>("attese");
-    const QStringList perNome{"Àlvaro Zeno -", "Bianchi Anna 60", "Bianchi Anna 95", "Rossi Mario 80", "Rossi Mario 120"};
+    const QStringList perNome{"Àlvaro Zeno -", "Bianchi Anna 60", "Bianchi Anna 95",
+                              "Rossi Mario 80", "Rossi Mario 120"};
     QTest::newRow("alunno, accento in ordine italiano") << int(Colonna::Alunno) << true << perNome;
     QTest::newRow("alunno decrescente")
         << int(Colonna::Alunno) << false
-        << QStringList{"Rossi Mario 120", "Rossi Mario 80", "Bianchi Anna 95", "Bianchi Anna 60", "Àlvaro Zeno -"};
+        << QStringList{"Rossi Mario 120", "Rossi Mario 80", "Bianchi Anna 95", "Bianchi Anna 60",
+                       "Àlvaro Zeno -"};
     QTest::newRow("livello") << int(Colonna::Livello) << true
-                             << QStringList{"Bianchi Anna 60", "Rossi Mario 80", "Àlvaro Zeno -", "Bianchi Anna 95", "Rossi Mario 120"};
+                             << QStringList{"Bianchi Anna 60", "Rossi Mario 80", "Àlvaro Zeno -",
+                                            "Bianchi Anna 95", "Rossi Mario 120"};
     QTest::newRow("battute, non calcolata in fondo")
         << int(Colonna::Battute) << true
-        << QStringList{"Bianchi Anna 60", "Rossi Mario 80", "Bianchi Anna 95", "Rossi Mario 120", "Àlvaro Zeno -"};
+        << QStringList{"Bianchi Anna 60", "Rossi Mario 80", "Bianchi Anna 95", "Rossi Mario 120",
+                       "Àlvaro Zeno -"};
     QTest::newRow("battute decrescenti, non calcolata in fondo")
         << int(Colonna::Battute) << false
-        << QStringList{"Rossi Mario 120", "Bianchi Anna 95", "Rossi Mario 80", "Bianchi Anna 60", "Àlvaro Zeno -"};
+        << QStringList{"Rossi Mario 120", "Bianchi Anna 95", "Rossi Mario 80", "Bianchi Anna 60",
+                       "Àlvaro Zeno -"};
     QTest::newRow("errori") << int(Colonna::Errori) << true
-                            << QStringList{"Bianchi Anna 95", "Rossi Mario 120", "Rossi Mario 80", "Bianchi Anna 60", "Àlvaro Zeno -"};
+                            << QStringList{"Bianchi Anna 95", "Rossi Mario 120", "Rossi Mario 80",
+                                           "Bianchi Anna 60", "Àlvaro Zeno -"};
     QTest::newRow("data") << int(Colonna::Data) << true
-                          << QStringList{"Bianchi Anna 60", "Bianchi Anna 95", "Rossi Mario 80", "Àlvaro Zeno -", "Rossi Mario 120"};
-    QTest::newRow("ora del giorno") << int(Colonna::Ora) << true
-                                    << QStringList{"Àlvaro Zeno -", "Rossi Mario 80", "Bianchi Anna 95", "Rossi Mario 120", "Bianchi Anna 60"};
-    QTest::newRow("frasi, a pari valore l'ordine del tempo") << int(Colonna::Frasi) << true
-                                     << QStringList{"Bianchi Anna 60", "Bianchi Anna 95", "Rossi Mario 80", "Àlvaro Zeno -", "Rossi Mario 120"};
+                          << QStringList{"Bianchi Anna 60", "Bianchi Anna 95", "Rossi Mario 80",
+                                         "Àlvaro Zeno -", "Rossi Mario 120"};
+    QTest::newRow("ora del giorno")
+        << int(Colonna::Ora) << true
+        << QStringList{"Àlvaro Zeno -", "Rossi Mario 80", "Bianchi Anna 95", "Rossi Mario 120",
+                       "Bianchi Anna 60"};
+    QTest::newRow("frasi, a pari valore l'ordine del tempo")
+        << int(Colonna::Frasi) << true
+        << QStringList{"Bianchi Anna 60", "Bianchi Anna 95", "Rossi Mario 80", "Àlvaro Zeno -",
+                       "Rossi Mario 120"};
 }
 
 void TestRegistro::ogniColonnaOrdina()
@@ -163,7 +183,8 @@ void TestRegistro::unaRigaNuovaVaAlSuoPostoNellOrdine_data()
     QTest::addColumn<bool>("crescente");
     for (int c = 0; c < NumeroColonne; ++c)
         for (bool crescente : {true, false})
-            QTest::addRow("colonna %d %s", c, crescente ? "crescente" : "decrescente") << c << crescente;
+            QTest::addRow("colonna %d %s", c, crescente ? "crescente" : "decrescente")
+                << c << crescente;
 }
 
 void TestRegistro::unaRigaNuovaVaAlSuoPostoNellOrdine()
@@ -208,7 +229,8 @@ void TestRegistro::laSerieDiUnAlunnoSegueIlTempoPerLivello()
 {
     Registro reg = classe();
     reg.aggiungi({r(QStringLiteral("Bianchi Anna|11|65|4|10/09/2024 08:00"))});
-    const auto serie = reg.serieAlunno(quint32(reg.trovaAlunno(QStringLiteral("bianchi anna"))), reg.filtra({}));
+    const auto serie =
+        reg.serieAlunno(quint32(reg.trovaAlunno(QStringLiteral("bianchi anna"))), reg.filtra({}));
     QCOMPARE(serie.size(), size_t(2));
     QCOMPARE(reg.livello(serie[0].livello).numero, 11);
     QCOMPARE(serie[0].punti.size(), 2);
