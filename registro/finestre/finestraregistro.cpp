@@ -661,63 +661,61 @@ QString conEstensione(QString percorso, const QString& estensione)
 }
 } // namespace
 
-void FinestraRegistro::azioneEsportaXlsx()
+bool FinestraRegistro::alunnoScelto(bool serve)
 {
-    const QString proposta =
-        QDir(cartellaDocumenti())
-            .filePath(QStringLiteral("Registro Velmora %1.xlsx")
-                          .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))));
-    QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in Excel"), proposta,
-                                             QStringLiteral("Cartella di lavoro Excel (*.xlsx)"));
+    aggiornaViste(SchedaAlunno);
+    if (!serve || m_paginaAlunno->alunnoScelto() >= 0)
+        return true;
+    m_schede->setCurrentIndex(SchedaAlunno);
+    QMessageBox::information(this, Titolo,
+                             QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
+    return false;
+}
+
+void FinestraRegistro::salvaCome(const QString& titolo, const QString& nome, const QString& filtro,
+                                 const QString& estensione,
+                                 const std::function<bool(const QString&, QString*)>& scrivi)
+{
+    QString p = QFileDialog::getSaveFileName(this, titolo, QDir(cartellaDocumenti()).filePath(nome),
+                                             filtro);
     if (p.isEmpty())
         return;
-    p = conEstensione(p, QStringLiteral(".xlsx"));
+    p = conEstensione(p, estensione);
     QString errore;
-    if (esportaXlsx(p, &errore))
-        statusBar()->showMessage(QStringLiteral("Registro esportato in %1").arg(nativo(p)), 8000);
+    if (scrivi(p, &errore))
+        statusBar()->showMessage(QStringLiteral("Salvato in %1").arg(nativo(p)), 8000);
     else
         QMessageBox::warning(
             this, Titolo,
-            QStringLiteral("Il registro non è stato esportato in %1:\n%2.").arg(nativo(p), errore));
+            QStringLiteral("Il file %1 non è stato salvato:\n%2.").arg(nativo(p), errore));
+}
+
+void FinestraRegistro::azioneEsportaXlsx()
+{
+    salvaCome(QStringLiteral("Esporta in Excel"),
+              QStringLiteral("Registro Velmora %1.xlsx")
+                  .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))),
+              QStringLiteral("Cartella di lavoro Excel (*.xlsx)"), QStringLiteral(".xlsx"),
+              [this](const QString& p, QString* e) { return esportaXlsx(p, e); });
 }
 
 void FinestraRegistro::azioneEsportaPdf(bool alunno)
 {
-    aggiornaViste(SchedaAlunno);
-    if (alunno && m_paginaAlunno->alunnoScelto() < 0) {
-        m_schede->setCurrentIndex(SchedaAlunno);
-        QMessageBox::information(
-            this, Titolo, QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
+    if (!alunnoScelto(alunno))
         return;
-    }
     const QString nome =
         alunno ? QStringLiteral("Progressi %1.pdf").arg(nomeSicuro(m_paginaAlunno->nomeScelto()))
                : QStringLiteral("Registro Velmora %1.pdf")
                      .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
-    QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta in PDF"),
-                                             QDir(cartellaDocumenti()).filePath(nome),
-                                             QStringLiteral("Documento PDF (*.pdf)"));
-    if (p.isEmpty())
-        return;
-    p = conEstensione(p, QStringLiteral(".pdf"));
-    QString errore;
-    if (scriviPdf(p, alunno, &errore))
-        statusBar()->showMessage(QStringLiteral("PDF salvato in %1").arg(nativo(p)), 8000);
-    else
-        QMessageBox::warning(
-            this, Titolo,
-            QStringLiteral("Il PDF non è stato salvato in %1:\n%2.").arg(nativo(p), errore));
+    salvaCome(QStringLiteral("Esporta in PDF"), nome, QStringLiteral("Documento PDF (*.pdf)"),
+              QStringLiteral(".pdf"),
+              [this, alunno](const QString& p, QString* e) { return scriviPdf(p, alunno, e); });
 }
 
 void FinestraRegistro::azioneStampa(bool alunno)
 {
-    aggiornaViste(SchedaAlunno);
-    if (alunno && m_paginaAlunno->alunnoScelto() < 0) {
-        m_schede->setCurrentIndex(SchedaAlunno);
-        QMessageBox::information(
-            this, Titolo, QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
+    if (!alunnoScelto(alunno))
         return;
-    }
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setPageSize(QPageSize(QPageSize::A4));
     stampante.setDocName(alunno

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPagedPaintDevice>
 #include <QTimer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,11 @@ class FinestraRegistro : public QMainWindow
     QString descrizioneFiltro() const;
     bool scriviPdf(const QString& percorso, bool alunno, QString* errore);
 
+    // True when a pupil is chosen or none is needed; else asks the teacher to choose one.
+    bool alunnoScelto(bool serve);
+    void salvaCome(const QString& titolo, const QString& nome, const QString& filtro,
+                   const QString& estensione,
+                   const std::function<bool(const QString&, QString*)>& scrivi);
     void azioneApriCartella();
     void azioneApriFile();
     void azioneEsportaXlsx();
