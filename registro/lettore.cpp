@@ -15,6 +15,8 @@ namespace {
 constexpr qint64 Blocco = 1 << 20;
 // Bytes kept from before the reading position: if they change, the file was rewritten in place.
 constexpr qsizetype Coda = 64;
+// No record is this long: a file without line ends (opened by mistake) is not held in memory.
+constexpr qsizetype RigaMassima = 64 * 1024;
 
 QString erroreSistema(int codice)
 {
@@ -55,6 +57,7 @@ void LettoreFile::ricomincia()
     m_inAttesa.clear();
     m_coda.clear();
     m_aperto = false;
+    m_scarta = false;
 }
 
 Lettura LettoreFile::leggi()
@@ -120,7 +123,7 @@ Lettura LettoreFile::leggi()
             break;
         elabora(QByteArray::fromRawData(blocco.constData(), n), l);
     }
-    l.rigaInAttesa = !soloSpazi(m_inAttesa);
+    l.rigaInAttesa = !m_scarta && !soloSpazi(m_inAttesa);
     return l;
 }
 
@@ -134,6 +137,11 @@ void LettoreFile::elabora(const QByteArray& blocco, Lettura& l)
         const qsizetype fine = dati.indexOf('\n', inizio);
         if (fine < 0)
             break;
+        if (m_scarta) {
+            m_scarta = false;
+            inizio = fine + 1;
+            continue;
+        }
         switch (m_analizzatore.analizza(QByteArrayView(dati).sliced(inizio, fine - inizio), r)) {
         case EsitoRiga::Record:
             l.record.append(r);
@@ -148,6 +156,13 @@ void LettoreFile::elabora(const QByteArray& blocco, Lettura& l)
         inizio = fine + 1;
     }
     m_inAttesa = dati.sliced(inizio); // a deep copy: `blocco` is reused
+    if (m_inAttesa.size() > RigaMassima) {
+        // Counted once; the rest of that line is skipped up to its end.
+        if (!m_scarta)
+            ++l.illeggibili;
+        m_scarta = true;
+        m_inAttesa.clear();
+    }
     m_coda = (m_coda + blocco).right(Coda);
 }
 

@@ -49,6 +49,7 @@ class LettoreFile
     Analizzatore m_analizzatore;
     qint64 m_posizione = 0; // bytes consumed, the held-back line included
     QByteArray m_inAttesa;  // a last line without its line end
+    bool m_scarta = false;  // inside an over-long line, skipping to its end
     QByteArray m_coda;      // the last bytes before m_posizione, to notice a rewritten file
     dev_t m_dispositivo = 0;
     ino_t m_inode = 0;

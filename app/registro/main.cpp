@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +18,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Registro risultati Velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora-registro"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/registro/velmora-registro-256.png")));
+    // Italian everywhere: calendars and Qt's own dialogs too, whatever the system's language.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator traduzioneQt;
+    if (traduzioneQt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduzioneQt);
 
     velmora::registro::FinestraRegistro finestra(QDir::currentPath());
     const QStringList argomenti = QApplication::arguments().mid(1);

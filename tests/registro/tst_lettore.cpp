@@ -79,6 +79,7 @@ class TestLettore : public QObject
     void senzaFileSiDiceCosaManca_data();
     void senzaFileSiDiceCosaManca();
     void leRigheDanneggiateSiContano();
+    void unaRigaSenzaFineLunghissimaNonRestaInMemoria();
     void altriProcessiAggiungonoMentreSiLegge();
 };
 
@@ -236,6 +237,23 @@ void TestLettore::leRigheDanneggiateSiContano()
     const Lettura l = lettore.leggi();
     QCOMPARE(nomi(l), QStringList({QStringLiteral("Rossi Mario"), QStringLiteral("Verdi Luca")}));
     QCOMPARE(l.illeggibili, 2);
+}
+
+void TestLettore::unaRigaSenzaFineLunghissimaNonRestaInMemoria()
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("DatiLett.csv"));
+    scrivi(csv, file({QStringLiteral("Rossi Mario")}) + QByteArray(300 * 1024, 'x'));
+    LettoreRisultati lettore(csv, dir.filePath(QStringLiteral("DatiLett.txt")));
+    Lettura l = lettore.leggi();
+    QCOMPARE(nomi(l), QStringList{QStringLiteral("Rossi Mario")});
+    QCOMPARE(l.illeggibili, 1);
+    QVERIFY(!l.rigaInAttesa);
+    scrivi(csv, QByteArray(100 * 1024, 'y') + "\r\n" + riga(QStringLiteral("Bianchi Anna")),
+           QIODevice::Append);
+    l = lettore.leggi();
+    QCOMPARE(nomi(l), QStringList{QStringLiteral("Bianchi Anna")});
+    QCOMPARE(l.illeggibili, 0);
 }
 
 void TestLettore::altriProcessiAggiungonoMentreSiLegge()
