@@ -169,9 +169,13 @@ QString esportaXlsx(const Registro& registro, const std::vector<quint32>& indici
     }
 
     const lxw_error esito = workbook_close(wb);
-    if (esito != LXW_NO_ERROR)
-        return QStringLiteral("errore nella scrittura del file (%1)")
-            .arg(QString::fromUtf8(lxw_strerror(esito)));
+    if (esito != LXW_NO_ERROR) {
+        qWarning("xlsx: %s", lxw_strerror(esito));
+        return esito == LXW_ERROR_MEMORY_MALLOC_FAILED
+                   ? QStringLiteral("memoria insufficiente")
+                   : QStringLiteral("errore nella scrittura del file: forse il disco è pieno o la "
+                                    "cartella non è scrivibile");
+    }
     // A new file is readable by others like any file the teacher saves.
     provvisorio.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                QFileDevice::ReadGroup | QFileDevice::ReadOther);

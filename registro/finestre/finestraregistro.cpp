@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -42,6 +43,18 @@ namespace {
 const QString Titolo = QStringLiteral("Registro risultati Velmora");
 constexpr int RitardoFiltroMs = 200; // typing a name filters once the teacher pauses
 enum Scheda { SchedaRegistro, SchedaAlunno, SchedaRiepilogo };
+// A register longer than this many rows (about a hundred pages) is printed only when confirmed.
+constexpr int RigheSenzaDomanda = 5000;
+constexpr int RighePerPagina = 48; // A4 with the register's font and margins
+
+// A wait cursor while the window works without returning to the event loop.
+struct CursoreAttesa
+{
+    CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursoreAttesa() { QApplication::restoreOverrideCursor(); }
+    CursoreAttesa(const CursoreAttesa&) = delete;
+    CursoreAttesa& operator=(const CursoreAttesa&) = delete;
+};
 
 QString nativo(const QString& percorso)
 {
@@ -210,6 +223,10 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     statusBar()->addWidget(m_stato, 1);
     costruisciMenu();
     resize(1000, 680);
+    m_tabella->setFocus(); // arrows and Page Down move through the register at once
+    restoreGeometry(QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
+                        .value(QStringLiteral("finestra/geometria"))
+                        .toByteArray());
 
     connect(&m_sorveglianza, &Sorveglianza::letto, this, &FinestraRegistro::mostraLettura);
     connect(m_modello, &ModelloRegistro::datiCambiati, this, [this] {
@@ -224,6 +241,13 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
 
 FinestraRegistro::~FinestraRegistro() = default;
 
+void FinestraRegistro::closeEvent(QCloseEvent* e)
+{
+    QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
+        .setValue(QStringLiteral("finestra/geometria"), saveGeometry());
+    QMainWindow::closeEvent(e);
+}
+
 void FinestraRegistro::costruisciMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -235,8 +259,8 @@ void FinestraRegistro::costruisciMenu()
     file->addAction(QStringLiteral("Cartella &predefinita (percorso.txt)"), this,
                     &FinestraRegistro::apriPredefinita);
     file->addSeparator();
-    file->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."),
-                    QKeySequence(Qt::CTRL | Qt::Key_E), this, &FinestraRegistro::azioneEsportaXlsx);
+    file->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."), QKeySequence::Save, this,
+                    &FinestraRegistro::azioneEsportaXlsx);
     file->addAction(QStringLiteral("Esporta il registro in P&DF..."), this,
                     [this] { azioneEsportaPdf(false); });
     file->addAction(QStringLiteral("Esporta la pagina dell'alu&nno in PDF..."), this,
@@ -672,6 +696,25 @@ bool FinestraRegistro::alunnoScelto(bool serve)
     return false;
 }
 
+bool FinestraRegistro::registroLungoConfermato()
+{
+    const int righe = m_modello->rowCount();
+    if (righe <= RigheSenzaDomanda)
+        return true;
+    QMessageBox domanda(QMessageBox::Question, Titolo,
+                        QStringLiteral("Il registro mostrato ha %1 righe: sono circa %2 pagine.\n"
+                                       "Con i filtri (alunno, livello, date) puoi stamparne solo "
+                                       "una parte.")
+                            .arg(righe)
+                            .arg(righe / RighePerPagina + 1),
+                        QMessageBox::NoButton, this);
+    QPushButton* tutto =
+        domanda.addButton(QStringLiteral("Tutto il registro"), QMessageBox::AcceptRole);
+    domanda.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+    domanda.exec();
+    return domanda.clickedButton() == tutto;
+}
+
 void FinestraRegistro::salvaCome(const QString& titolo, const QString& nome, const QString& filtro,
                                  const QString& estensione,
                                  const std::function<bool(const QString&, QString*)>& scrivi)
@@ -682,6 +725,7 @@ void FinestraRegistro::salvaCome(const QString& titolo, const QString& nome, con
         return;
     p = conEstensione(p, estensione);
     QString errore;
+    const CursoreAttesa attesa;
     if (scrivi(p, &errore))
         statusBar()->showMessage(QStringLiteral("Salvato in %1").arg(nativo(p)), 8000);
     else
@@ -701,7 +745,7 @@ void FinestraRegistro::azioneEsportaXlsx()
 
 void FinestraRegistro::azioneEsportaPdf(bool alunno)
 {
-    if (!alunnoScelto(alunno))
+    if (!alunnoScelto(alunno) || (!alunno && !registroLungoConfermato()))
         return;
     const QString nome =
         alunno ? QStringLiteral("Progressi %1.pdf").arg(nomeSicuro(m_paginaAlunno->nomeScelto()))
@@ -714,7 +758,7 @@ void FinestraRegistro::azioneEsportaPdf(bool alunno)
 
 void FinestraRegistro::azioneStampa(bool alunno)
 {
-    if (!alunnoScelto(alunno))
+    if (!alunnoScelto(alunno) || (!alunno && !registroLungoConfermato()))
         return;
     QPrinter stampante(QPrinter::HighResolution);
     stampante.setPageSize(QPageSize(QPageSize::A4));
@@ -726,6 +770,7 @@ void FinestraRegistro::azioneStampa(bool alunno)
                                   : QStringLiteral("Stampa il registro"));
     if (dialogo.exec() != QDialog::Accepted)
         return;
+    const CursoreAttesa attesa;
     const bool riuscito = alunno ? stampaAlunno(stampante) : stampaRegistro(stampante);
     if (!riuscito)
         QMessageBox::warning(this, Titolo, QStringLiteral("La stampa non è riuscita."));

@@ -60,8 +60,13 @@ class FinestraRegistro : public QMainWindow
     // A reading of the file has been shown (for whoever waits for it).
     void letturaMostrata();
 
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+
   private:
     void costruisciMenu();
+    // Asks before printing a very long register; true to go on.
+    bool registroLungoConfermato();
     void segui(const QString& csv, const QString& testo, bool fisso, const QString& avvisoPercorso);
     void mostraLettura(const Lettura& l);
     void aggiornaStato();
