@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::registro;
@@ -81,9 +82,21 @@ struct Avvio
     double ms = -1;
     long picco = -1; // VmHWM, kB
     long residente = -1;
+    double cpuRiposo = -1; // % of one core while the window only checks the file
 };
 
-Avvio avvia(const QString& eseguibile, const QString& cartellaLavoro, int quieteMs, int limiteMs)
+double secondiCpu(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray riga = f.readAll();
+    const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
+    return (campi.value(11).toDouble() + campi.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
+}
+
+Avvio avvia(const QString& eseguibile, const QString& cartellaLavoro, int quieteMs, int limiteMs,
+            int riposoMs = 0)
 {
     QScreen* schermo = QGuiApplication::primaryScreen();
     const QImage vuoto = schermo->grabWindow(0).toImage();
@@ -112,6 +125,11 @@ Avvio avvia(const QString& eseguibile, const QString& cartellaLavoro, int quiete
     a.ms = ultimoCambio;
     a.picco = statoKb(p.processId(), "VmHWM:");
     a.residente = statoKb(p.processId(), "VmRSS:");
+    if (riposoMs > 0) {
+        const double prima = secondiCpu(p.processId());
+        QThread::msleep(riposoMs);
+        a.cpuRiposo = (secondiCpu(p.processId()) - prima) * 100000.0 / riposoMs;
+    }
     p.terminate();
     p.waitForFinished(5000);
     return a;
@@ -158,9 +176,10 @@ int main(int argc, char* argv[])
     const QString lavoroVuoto = cartellaConPercorso(dirVuota, vuota);
 
     // 1. The real executable, from outside.
-    std::vector<double> apertura, vuotaMs, picco, residente, riferimento;
+    std::vector<double> apertura, vuotaMs, picco, residente, riferimento, riposo;
     for (int i = 0; i < giri; ++i) {
-        const Avvio a = avvia(eseguibile, lavoroClasse, 1000, 20000);
+        const Avvio a = avvia(eseguibile, lavoroClasse, 1000, 20000, breve ? 1000 : 10000);
+        riposo.push_back(a.cpuRiposo);
         apertura.push_back(a.ms);
         picco.push_back(a.picco / 1024.0);
         residente.push_back(a.residente / 1024.0);
@@ -169,7 +188,25 @@ int main(int argc, char* argv[])
             riferimento.push_back(avvia(esercizio, lavoroVuoto, 1000, 10000).ms);
     }
 
-    // 2. The same window in this process: open, then sort every column both ways.
+    // 2. The plain code alone: reading and parsing the file, then adding the records.
+    std::vector<double> lettura, aggiunta, filtroOrdine;
+    for (int i = 0; i < giri; ++i) {
+        LettoreRisultati lettore(QDir(classe).filePath(FileCsv), QDir(classe).filePath(FileTesto));
+        QElapsedTimer t;
+        t.start();
+        const Lettura l = lettore.leggi();
+        lettura.push_back(t.nsecsElapsed() / 1e6);
+        Registro reg;
+        t.restart();
+        reg.aggiungi(l.record);
+        aggiunta.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        std::vector<quint32> righe = reg.filtra({});
+        reg.ordina(righe, Colonna::Data, Qt::DescendingOrder);
+        filtroOrdine.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    // 3. The same window in this process: open, then sort every column both ways.
     std::vector<double> riempimento;
     std::vector<double> ordinamenti[NumeroColonne];
     std::vector<double> comparsaNotifiche, comparsaControllo;
@@ -195,7 +232,7 @@ int main(int argc, char* argv[])
             std::max(piccoInterno, statoKb(QCoreApplication::applicationPid(), "VmHWM:"));
     }
 
-    // 3. A record appended by a pupil's PC: how soon the open register shows it.
+    // 4. A record appended by a pupil's PC: how soon the open register shows it.
     for (bool notifiche : {true, false}) {
         FinestraRegistro f(lavoroClasse,
                            OpzioniSorveglianza{notifiche ? 3600 * 1000 : 1000, notifiche});
@@ -236,11 +273,19 @@ int main(int argc, char* argv[])
         << cifre(picco, 1) << " | < 150 |\n";
     out << "| Real executable, " << record << " records: resident memory VmRSS when settled, MB | "
         << cifre(residente, 1) << " | |\n";
+    out << "| Real executable, " << record
+        << " records: CPU while open and idle (a check of the file every second), % of one core | "
+        << cifre(riposo, 2) << " | |\n";
     out << "| Real executable, empty folder: exec to window settled, ms | " << cifre(vuotaMs)
         << " | < 300 |\n";
     if (!riferimento.empty())
         out << "| For reference, the exercise `velmora` measured the same way, ms | "
             << cifre(riferimento) << " | |\n";
+    out << "| Plain code: read and parse the whole file (the reading thread's work), ms | "
+        << cifre(lettura, 1) << " | |\n";
+    out << "| Plain code: add the records to the register (pupils, levels), ms | "
+        << cifre(aggiunta, 1) << " | |\n";
+    out << "| Plain code: filter and sort by date, ms | " << cifre(filtroOrdine, 1) << " | |\n";
     out << "| Same window in the driver: open the folder to the table filled and painted, ms | "
         << cifre(riempimento, 1) << " | |\n";
     for (int c = 0; c < NumeroColonne; ++c)

@@ -26,6 +26,13 @@ struct RecordLetto
     bool operator==(const RecordLetto&) const = default;
 };
 
+} // namespace velmora::registro
+
+// Strings and numbers only: a list of records grows by moving bytes, not by copying each one.
+Q_DECLARE_TYPEINFO(velmora::registro::RecordLetto, Q_RELOCATABLE_TYPE);
+
+namespace velmora::registro {
+
 enum class EsitoRiga { Record, Intestazione, Vuota, Illeggibile };
 
 // The level a name of exercise stands for ("... Liv11" is 11); 0 when it names none.

@@ -108,6 +108,9 @@ Lettura LettoreFile::leggi()
     m_modifica = st.st_mtim;
     m_dimensione = st.st_size;
 
+    // A record line is some 60 bytes: room for what is there, without regrowing the list.
+    constexpr qint64 ByteMinimiPerRiga = 56;
+    l.record.reserve(qsizetype(std::max<qint64>(0, st.st_size - m_posizione) / ByteMinimiPerRiga));
     // Read to the end rather than to the size seen: the file may grow meanwhile.
     QByteArray blocco(Blocco, Qt::Uninitialized);
     for (;;) {
@@ -144,7 +147,7 @@ void LettoreFile::elabora(const QByteArray& blocco, Lettura& l)
         }
         switch (m_analizzatore.analizza(QByteArrayView(dati).sliced(inizio, fine - inizio), r)) {
         case EsitoRiga::Record:
-            l.record.append(r);
+            l.record.append(std::move(r));
             break;
         case EsitoRiga::Illeggibile:
             ++l.illeggibili;
