@@ -70,9 +70,8 @@ Lettura LettoreFile::leggi()
     };
     const int erroreApertura = d.fd < 0 ? errno : 0;
     if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        // Records read before vanish with the file.
-        l.daCapo = m_aperto;
-        ricomincia();
+        // What was read stays known: a share that drops for a moment must not empty the register.
+        // When the file is back, its identity and last bytes say whether to go on or start again.
         if (d.fd >= 0 && S_ISDIR(st.st_mode)) {
             l.stato = Lettura::Stato::NonLeggibile;
             l.errore = QStringLiteral("è una cartella");

@@ -38,7 +38,7 @@ class LettoreFile
     explicit LettoreFile(const QString& percorso);
     const QString& percorso() const { return m_percorso; }
     // What was appended since the last call; the whole file again when it shrank, was replaced,
-    // or its bytes already read changed.
+    // or its bytes already read changed. A file that cannot be opened keeps what was read.
     Lettura leggi();
 
   private:

@@ -347,6 +347,7 @@ void FinestraRegistro::segui(const QString& csv, const QString& testo, bool fiss
     const QString cartella = QFileInfo(csv).absolutePath();
     m_sorgente->setProperty("cartella", cartella);
     m_sorgente->setProperty("fisso", fisso);
+    m_sorgente->setProperty("csv", csv);
     m_sorgente->setProperty("testo", testo);
     m_sorgente->setText(
         QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
@@ -358,9 +359,12 @@ void FinestraRegistro::segui(const QString& csv, const QString& testo, bool fiss
 
 void FinestraRegistro::mostraLettura(const Lettura& l)
 {
+    // A reading of the source followed before the teacher chose another.
+    if (l.file != m_sorgente->property("csv").toString() &&
+        l.file != m_sorgente->property("testo").toString())
+        return;
     const QString cartella = QFileInfo(l.file).absolutePath();
     m_file = l.file;
-    const bool fisso = m_sorgente->property("fisso").toBool();
     setWindowTitle(QStringLiteral("%1 — %2").arg(QFileInfo(l.file).fileName(), Titolo));
     m_sorgente->setText(
         QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
@@ -370,37 +374,7 @@ void FinestraRegistro::mostraLettura(const Lettura& l)
     if (l.cambiata())
         m_ultimaLettura = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 
-    switch (l.stato) {
-    case Lettura::Stato::CartellaMancante:
-        m_avvisoLettura =
-            QStringLiteral("La cartella dei risultati %1 non esiste. I risultati compariranno qui "
-                           "quando un alunno avrà finito un esercizio; per leggere un'altra "
-                           "cartella usa File › Apri cartella.")
-                .arg(nativo(cartella));
-        break;
-    case Lettura::Stato::FileMancante:
-        m_avvisoLettura =
-            fisso ? QStringLiteral("Il file %1 non esiste.").arg(nativo(l.file))
-                  : QStringLiteral("Nella cartella %1 non ci sono ancora risultati (né %2 né %3). "
-                                   "Compariranno qui appena un alunno finisce un esercizio.")
-                        .arg(nativo(cartella), FileCsv, FileTesto);
-        break;
-    case Lettura::Stato::NonLeggibile:
-        m_avvisoLettura =
-            QStringLiteral("Non riesco a leggere il file %1: %2.").arg(nativo(l.file), l.errore);
-        break;
-    case Lettura::Stato::Letto:
-        if (!m_modello->registro().righe().empty())
-            m_avvisoLettura.clear();
-        else if (m_modello->illeggibili() > 0)
-            m_avvisoLettura = QStringLiteral("Il file %1 non contiene risultati leggibili: forse "
-                                             "non è un file dei risultati di Velmora di parole.")
-                                  .arg(nativo(l.file));
-        else
-            m_avvisoLettura =
-                QStringLiteral("Il file %1 non contiene ancora risultati.").arg(nativo(l.file));
-        break;
-    }
+    m_avvisoLettura = messaggioLettura(l);
     QStringList avvisi;
     if (!m_avvisoPercorso.isEmpty())
         avvisi << m_avvisoPercorso;
@@ -410,6 +384,42 @@ void FinestraRegistro::mostraLettura(const Lettura& l)
     m_avviso->setVisible(!avvisi.isEmpty());
     aggiornaStato();
     emit letturaMostrata();
+}
+
+QString FinestraRegistro::messaggioLettura(const Lettura& l) const
+{
+    const QString cartella = nativo(QFileInfo(l.file).absolutePath());
+    const bool conRisultati = !m_modello->registro().righe().empty();
+    if (conRisultati && l.stato != Lettura::Stato::Letto)
+        return QStringLiteral("Non riesco più a leggere il file %1%2: mostro i risultati letti "
+                              "fino alle %3. Riprendo da solo appena il file torna leggibile.")
+            .arg(nativo(l.file),
+                 l.errore.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(l.errore),
+                 m_ultimaLettura);
+    switch (l.stato) {
+    case Lettura::Stato::CartellaMancante:
+        return QStringLiteral("La cartella dei risultati %1 non esiste. I risultati compariranno "
+                              "qui quando un alunno avrà finito un esercizio; per leggere un'altra "
+                              "cartella usa File › Apri cartella.")
+            .arg(cartella);
+    case Lettura::Stato::FileMancante:
+        if (m_sorgente->property("fisso").toBool())
+            return QStringLiteral("Il file %1 non esiste.").arg(nativo(l.file));
+        return QStringLiteral("Nella cartella %1 non ci sono ancora risultati (né %2 né %3). "
+                              "Compariranno qui appena un alunno finisce un esercizio.")
+            .arg(cartella, FileCsv, FileTesto);
+    case Lettura::Stato::NonLeggibile:
+        return QStringLiteral("Non riesco a leggere il file %1: %2.").arg(nativo(l.file), l.errore);
+    case Lettura::Stato::Letto:
+        break;
+    }
+    if (conRisultati)
+        return {};
+    if (m_modello->illeggibili() > 0)
+        return QStringLiteral("Il file %1 non contiene risultati leggibili: forse non è un file "
+                              "dei risultati di Velmora di parole.")
+            .arg(nativo(l.file));
+    return QStringLiteral("Il file %1 non contiene ancora risultati.").arg(nativo(l.file));
 }
 
 void FinestraRegistro::aggiornaStato()

@@ -69,6 +69,8 @@ class FinestraRegistro : public QMainWindow
     bool registroLungoConfermato();
     void segui(const QString& csv, const QString& testo, bool fisso, const QString& avvisoPercorso);
     void mostraLettura(const Lettura& l);
+    // What the yellow band says about a reading; empty when all is well.
+    QString messaggioLettura(const Lettura& l) const;
     void aggiornaStato();
     void aggiornaLivelli();
     void filtroCambiato();

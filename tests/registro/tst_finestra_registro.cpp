@@ -122,6 +122,7 @@ class TestFinestraRegistro : public QObject
     void iNuoviEserciziCompaionoDaSoli();
     void gliAvvisiDiconoCosaNonVa_data();
     void gliAvvisiDiconoCosaNonVa();
+    void iRisultatiRestanoSeLaCartellaSparisce();
     void unDoppioClicMostraIProgressiDellAlunno();
     void ilRiepilogoHaUnaRigaPerAlunnoELivello();
     void ilRegistroELaPaginaDellAlunnoInPdf();
@@ -310,6 +311,22 @@ void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa()
     QVERIFY2(r.f.avviso().contains(avviso), qPrintable(r.f.avviso()));
     QVERIFY2(avviso.isEmpty() == r.f.avviso().isEmpty(), qPrintable(r.f.avviso()));
     QVERIFY2(r.f.stato().contains(stato), qPrintable(r.f.stato()));
+}
+
+void TestFinestraRegistro::iRisultatiRestanoSeLaCartellaSparisce()
+{
+    Classe c;
+    c.classeDiProva();
+    Aperto r(c, OpzioniSorveglianza{200, false});
+    QTRY_COMPARE(r.m()->rowCount(), 4);
+    const QString via = c.dir.filePath(QStringLiteral("via"));
+    QVERIFY(QDir().rename(c.ris(), via));
+    QTRY_VERIFY(r.f.avviso().contains(QStringLiteral("Non riesco più a leggere")));
+    QCOMPARE(r.m()->rowCount(), 4);
+    QVERIFY(QDir().rename(via, c.ris()));
+    c.esercizio(QStringLiteral("Verdi Luca"), 14, 101);
+    QTRY_COMPARE(r.m()->rowCount(), 5);
+    QCOMPARE(r.f.avviso(), QString());
 }
 
 void TestFinestraRegistro::unDoppioClicMostraIProgressiDellAlunno()

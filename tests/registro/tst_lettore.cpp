@@ -75,6 +75,7 @@ class TestLettore : public QObject
     void unaRigaSenzaFineAspettaDiEssereCompleta();
     void unFileCambiatoSiRileggeDaCapo_data();
     void unFileCambiatoSiRileggeDaCapo();
+    void unFileSparitoPerUnMomentoRiprendeDaDoveEra();
     void ilTestoServeFinoAQuandoNonCeIlCsv();
     void senzaFileSiDiceCosaManca_data();
     void senzaFileSiDiceCosaManca();
@@ -175,6 +176,30 @@ void TestLettore::unFileCambiatoSiRileggeDaCapo()
     const Lettura l = lettore.leggi();
     QVERIFY(l.daCapo);
     QCOMPARE(nomi(l), dopo);
+}
+
+void TestLettore::unFileSparitoPerUnMomentoRiprendeDaDoveEra()
+{
+    // As a network share that drops and comes back.
+    QTemporaryDir dir;
+    const QString ris = dir.filePath(QStringLiteral("ris"));
+    QVERIFY(QDir().mkpath(ris));
+    const QString csv = ris + QStringLiteral("/DatiLett.csv");
+    scrivi(csv, file({QStringLiteral("Rossi Mario"), QStringLiteral("Bianchi Anna")}));
+    LettoreRisultati lettore(csv, ris + QStringLiteral("/DatiLett.txt"));
+    QCOMPARE(lettore.leggi().record.size(), 2);
+
+    const QString via = dir.filePath(QStringLiteral("via"));
+    QVERIFY(QDir().rename(ris, via));
+    Lettura l = lettore.leggi();
+    QCOMPARE(l.stato, Lettura::Stato::CartellaMancante);
+    QVERIFY(!l.cambiata());
+
+    QVERIFY(QDir().rename(via, ris));
+    scrivi(csv, riga(QStringLiteral("Verdi Luca")), QIODevice::Append);
+    l = lettore.leggi();
+    QVERIFY(!l.daCapo);
+    QCOMPARE(nomi(l), QStringList{QStringLiteral("Verdi Luca")});
 }
 
 void TestLettore::ilTestoServeFinoAQuandoNonCeIlCsv()
