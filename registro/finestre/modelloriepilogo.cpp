@@ -1,7 +1,6 @@
 #include "registro/finestre/modelloriepilogo.h"
 
 #include <QDateTime>
-#include <limits>
 
 namespace velmora::registro {
 
@@ -108,24 +107,22 @@ QVariant ModelloRiepilogo::data(const QModelIndex& index, int role) const
     if (role == RuoloOrdine) {
         // Ties of every column fall back to pupil, then level.
         const qint64 base = qint64(v.rangoAlunno) * 100000 + v.rangoLivello;
-        const auto battute = [](std::optional<qint64> n) {
-            return n ? double(*n) : -std::numeric_limits<double>::infinity();
-        };
+        const auto battute = [](std::optional<qint64> n) { return n ? QVariant(*n) : QVariant(); };
         switch (c) {
         case Alunno:
-            return base;
+            return QVariant(base);
         case Livello:
-            return qint64(v.rangoLivello) * 100000000 + v.rangoAlunno;
+            return QVariant(qint64(v.rangoLivello) * 100000000 + v.rangoAlunno);
         case Esercizi:
-            return v.v.esercizi;
+            return QVariant(qint64(v.v.esercizi));
         case Migliore:
             return battute(v.v.migliore);
         case Ultimo:
             return battute(v.v.ultimo);
         case UltimiErrori:
-            return v.v.ultimiErrori;
+            return QVariant(v.v.ultimiErrori);
         case UltimaData:
-            return v.v.ultimoIstante;
+            return QVariant(v.v.ultimoIstante);
         }
     }
     return {};
@@ -136,6 +133,24 @@ QVariant ModelloRiepilogo::headerData(int section, Qt::Orientation orientation, 
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return intestazione(section);
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace velmora::registro
+
+namespace velmora::registro {
+
+bool OrdineRiepilogo::lessThan(const QModelIndex& sinistra, const QModelIndex& destra) const
+{
+    const QVariant a = sinistra.data(ModelloRiepilogo::RuoloOrdine);
+    const QVariant b = destra.data(ModelloRiepilogo::RuoloOrdine);
+    if (a.isValid() != b.isValid()) {
+        // Descending order compares the other way round: the unset one must then be the smaller.
+        const bool unsetUltimo = sortOrder() == Qt::AscendingOrder;
+        return a.isValid() == unsetUltimo;
+    }
+    if (!a.isValid())
+        return false;
+    return a.toLongLong() < b.toLongLong();
 }
 
 } // namespace velmora::registro

@@ -4,6 +4,7 @@
 #include "registro/registro.h"
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 
 namespace velmora::registro {
 
@@ -13,6 +14,7 @@ class ModelloRiepilogo : public QAbstractTableModel
   public:
     enum Colonna { Alunno, Livello, Esercizi, Migliore, Ultimo, UltimiErrori, UltimaData, Numero };
     // The value a column sorts by (numbers as numbers, an unset rate below every rate).
+    // Invalid for a rate never computed.
     static constexpr int RuoloOrdine = Qt::UserRole + 1;
 
     explicit ModelloRiepilogo(QObject* parent = nullptr);
@@ -36,6 +38,18 @@ class ModelloRiepilogo : public QAbstractTableModel
     };
     QString testo(const Voce& v, int colonna) const;
     std::vector<Voce> m_voci;
+};
+
+// Sorts the summary by its sort role; a rate never computed is last in both orders, as in the
+// register.
+class OrdineRiepilogo : public QSortFilterProxyModel
+{
+    Q_OBJECT
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool lessThan(const QModelIndex& sinistra, const QModelIndex& destra) const override;
 };
 
 } // namespace velmora::registro

@@ -365,6 +365,13 @@ void TestFinestraRegistro::ilRiepilogoHaUnaRigaPerAlunnoELivello()
     }
     QCOMPARE(righe, QStringList({"Bianchi Anna|12|1|95|95", "Niccolò Fabbri|11|1||",
                                  "Rossi Mario|11|1|80|80", "Rossi Mario|12|1|120|120"}));
+    // By best rate, either way: the pupil with no rate stays last.
+    for (const QString& prima :
+         {QStringLiteral("Rossi Mario|11"), QStringLiteral("Rossi Mario|12")}) {
+        clicIntestazione(r.f.tabellaRiepilogo(), 3);
+        QCOMPARE(s->index(0, 0).data().toString() + u'|' + s->index(0, 1).data().toString(), prima);
+        QCOMPARE(s->index(3, 0).data().toString(), QStringLiteral("Niccolò Fabbri"));
+    }
 }
 
 void TestFinestraRegistro::ilRegistroELaPaginaDellAlunnoInPdf()
