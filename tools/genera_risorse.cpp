@@ -1,6 +1,8 @@
 // Draws the program's pictures and synthesizes its sounds and tune. Run once; the outputs are
 // committed: genera_risorse <pictures folder> <sounds folder>
 
+#include "tools/disegnoicona.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -288,20 +290,8 @@ QImage altoparlante(bool stop)
 QImage icona()
 {
     QImage img(48, 48, QImage::Format_ARGB32);
-    img.fill(Qt::black);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 215, 0));
-    p.drawEllipse(QPointF(24, 24), 21, 21);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(30);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(20, 40, 220));
-    p.drawText(QRect(2, 4, 26, 36), Qt::AlignCenter, QStringLiteral("A"));
-    p.setPen(QColor(150, 40, 200));
-    p.drawText(QRect(21, 10, 26, 36), Qt::AlignCenter, QStringLiteral("B"));
+    velmora::disegnaIcona(p, 48, false);
     p.end();
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
 }

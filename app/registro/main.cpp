@@ -1,29 +1,25 @@
 // The teacher's register: reads the results files the exercise writes and shows them.
 //   velmora-registro [folder or results file]
 
+#include "app/avvio/avvio.h"
 #include "registro/finestre/finestraregistro.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    const auto app =
+        velmora::creaApplicazione(argc, argv, QStringLiteral("Registro risultati Velmora"));
     QApplication::setApplicationName(QStringLiteral("velmora-registro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Registro risultati Velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora-registro"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/registro/velmora-registro-256.png")));
-    // Italian everywhere: calendars and Qt's own dialogs too, whatever the system's language.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/registro/velmora-registro_256.png")));
+    // Italian calendars and month names, whatever the system's language.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator traduzioneQt;
-    if (traduzioneQt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traduzioneQt);
 
     velmora::registro::FinestraRegistro finestra(QDir::currentPath());
     const QStringList argomenti = QApplication::arguments().mid(1);
