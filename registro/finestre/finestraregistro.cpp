@@ -93,12 +93,11 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
                                    QWidget* parent)
     : QMainWindow(parent), m_cartellaLavoro(cartellaLavoro), m_sorveglianza(opzioni),
       m_modello(new ModelloRegistro(this)), m_riepilogo(new ModelloRiepilogo(this)),
-      m_riepilogoOrdinato(new OrdineRiepilogo(this)), m_sorgente(new QLabel),
-      m_avviso(new QLabel), m_stato(new QLabel), m_filtroAlunno(new QLineEdit),
-      m_nomiAlunni(new QStringListModel(this)), m_filtroLivello(new QComboBox),
-      m_usaDa(new QCheckBox(QStringLiteral("&Dal"))), m_da(new QDateEdit),
-      m_usaA(new QCheckBox(QStringLiteral("&Al"))), m_a(new QDateEdit), m_schede(new QTabWidget),
-      m_tabella(nuovaTabella()), m_paginaAlunno(new PaginaAlunno),
+      m_riepilogoOrdinato(new OrdineRiepilogo(this)), m_sorgente(new QLabel), m_avviso(new QLabel),
+      m_stato(new QLabel), m_filtroAlunno(new QLineEdit), m_nomiAlunni(new QStringListModel(this)),
+      m_filtroLivello(new QComboBox), m_usaDa(new QCheckBox(QStringLiteral("&Dal"))),
+      m_da(new QDateEdit), m_usaA(new QCheckBox(QStringLiteral("&Al"))), m_a(new QDateEdit),
+      m_schede(new QTabWidget), m_tabella(nuovaTabella()), m_paginaAlunno(new PaginaAlunno),
       m_tabellaRiepilogo(nuovaTabella())
 {
     setWindowTitle(Titolo);
