@@ -453,6 +453,7 @@ void frmMain::cmdLetItRain_Click()
     }
     m_d.Secondi = 0;
     m_game->centralWidget()->update();
+    m_volume->ricollega();
     m_mci33->comando(QStringLiteral("Stop"));
     m_game->Sb1()->disponi(larghezzaTwips());
     m_game->mostraModale();

@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config clang-format
       qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-charts-dev libxlsxwriter-dev
-      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins
+      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins libsdl2-mixer-dev
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       gstreamer1.0-plugins-good qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils

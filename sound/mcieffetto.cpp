@@ -1,34 +1,197 @@
 #include "sound/mcieffetto.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <algorithm>
+#include <vector>
 
 namespace velmora {
+
+namespace {
+constexpr int Frequenza = 48000;
+constexpr int CanaliAudio = 2;
+// 512 frames at 48 kHz: the server is asked for about 11 ms of buffer, which keeps the time from a
+// key to its sound well under 30 ms and still survives a busy machine.
+constexpr int CampioniBuffer = 512;
+constexpr int CanaliMixerMinimi = 8;
+
+// One output for all cues of the process, with a mixing channel per player.
+class UscitaEffetti
+{
+  public:
+    static UscitaEffetti& istanza()
+    {
+        static UscitaEffetti u;
+        return u;
+    }
+
+    ~UscitaEffetti() { chiudi(); }
+
+    bool pronta()
+    {
+        if (m_aperta && SDL_GetAudioDeviceStatus(m_dispositivo) == SDL_AUDIO_STOPPED) {
+            // SDL disables the device when its server connection breaks; it never comes back.
+            qWarning("velmora: uscita audio persa, la riapro");
+            chiudi();
+        }
+        if (!m_aperta)
+            apri();
+        return m_aperta;
+    }
+
+    bool aperta() const { return m_aperta; }
+    // Changes every time the output is opened: sounds loaded for an older one are loaded again.
+    quint64 generazione() const { return m_generazione; }
+
+    int prendiCanale()
+    {
+        auto libero = std::find(m_canali.begin(), m_canali.end(), false);
+        if (libero == m_canali.end())
+            libero = m_canali.insert(m_canali.end(), false);
+        *libero = true;
+        if (m_aperta)
+            allargaCanali();
+        return static_cast<int>(libero - m_canali.begin());
+    }
+
+    void lasciaCanale(int canale)
+    {
+        if (canale >= 0 && canale < static_cast<int>(m_canali.size()))
+            m_canali[static_cast<size_t>(canale)] = false;
+    }
+
+  private:
+    UscitaEffetti()
+    {
+        // The program, not SDL, decides what Ctrl+C and termination do.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velmora di parole");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Suoni dell'esercizio");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    }
+
+    void apri()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            avvisa(SDL_GetError());
+            return;
+        }
+        if (Mix_OpenAudioDevice(Frequenza, AUDIO_S16SYS, CanaliAudio, CampioniBuffer, nullptr, 0) !=
+            0) {
+            avvisa(Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        // SDL_mixer keeps its device id to itself; it is the one device this process has open.
+        m_dispositivo = 0;
+        for (SDL_AudioDeviceID id = 1; id < 64 && !m_dispositivo; ++id)
+            if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+                m_dispositivo = id;
+        m_aperta = true;
+        m_avvisato = false;
+        ++m_generazione;
+        allargaCanali();
+    }
+
+    void chiudi()
+    {
+        if (!m_aperta)
+            return;
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_aperta = false;
+    }
+
+    void allargaCanali()
+    {
+        const int voluti = std::max(CanaliMixerMinimi, static_cast<int>(m_canali.size()));
+        if (Mix_AllocateChannels(-1) < voluti)
+            Mix_AllocateChannels(voluti);
+    }
+
+    void avvisa(const char* errore)
+    {
+        // Said once until the output works again, not at every exercise.
+        if (!m_avvisato)
+            qWarning("velmora: nessuna uscita audio per i suoni: %s", errore);
+        m_avvisato = true;
+    }
+
+    bool m_aperta = false;
+    bool m_avvisato = false;
+    SDL_AudioDeviceID m_dispositivo = 0;
+    quint64 m_generazione = 0;
+    std::vector<bool> m_canali;
+};
+} // namespace
+
+MciEffetto::MciEffetto(QObject* parent) : Mci(parent)
+{
+    m_canale = UscitaEffetti::istanza().prendiCanale();
+}
+
+MciEffetto::~MciEffetto()
+{
+    if (UscitaEffetti::istanza().aperta())
+        Mix_HaltChannel(m_canale);
+    Mix_FreeChunk(m_suono);
+    UscitaEffetti::istanza().lasciaCanale(m_canale);
+}
+
+bool MciEffetto::aperto() const
+{
+    return m_suono && UscitaEffetti::istanza().aperta() &&
+           m_uscita == UscitaEffetti::istanza().generazione();
+}
+
+void MciEffetto::apri()
+{
+    UscitaEffetti& uscita = UscitaEffetti::istanza();
+    if (!uscita.pronta() || aperto())
+        return; // a repeated Open changes nothing
+    // The output is new: the sound is converted again to its format.
+    Mix_FreeChunk(m_suono);
+    m_suono = nullptr;
+    m_inPausa = false;
+    const QString percorso = trovaFileSuono(fileName());
+    if (!percorso.isEmpty())
+        m_suono = Mix_LoadWAV(percorso.toLocal8Bit().constData());
+    if (!m_suono) {
+        if (!m_avvisato)
+            qWarning("velmora: file audio non trovato o illeggibile: %s", qPrintable(fileName()));
+        m_avvisato = true;
+        return;
+    }
+    m_uscita = uscita.generazione();
+}
 
 void MciEffetto::comando(const QString& parola)
 {
     if (parola == u"Open") {
-        if (m_effetto)
-            return; // a repeated Open changes nothing
-        const QString percorso = trovaFileSuono(fileName());
-        if (percorso.isEmpty()) {
-            qWarning("velmora: file audio non trovato: %s", qPrintable(fileName()));
-            return;
-        }
-        m_effetto = new QSoundEffect(this);
-        m_effetto->setSource(QUrl::fromLocalFile(percorso));
+        apri();
         return;
     }
-    if (!m_effetto)
+    if (!aperto())
         return;
-    if (parola == u"Prev" || parola == u"Stop")
-        m_effetto->stop();
-    else if (parola == u"Play")
-        m_effetto->play();
-    else if (parola == u"Pause") {
-        // A cue cannot be held midway: a pause stops it.
-        if (m_effetto->isPlaying())
-            m_effetto->stop();
+    if (parola == u"Prev" || parola == u"Stop") {
+        // Halting forgets the position: the next Play starts from the first sample.
+        Mix_HaltChannel(m_canale);
+        m_inPausa = false;
+    } else if (parola == u"Play") {
+        if (m_inPausa) {
+            Mix_Resume(m_canale);
+            m_inPausa = false;
+        } else if (!Mix_Playing(m_canale)) {
+            Mix_PlayChannel(m_canale, m_suono, 0);
+        }
+    } else if (parola == u"Pause") {
+        if (m_inPausa) {
+            Mix_Resume(m_canale);
+            m_inPausa = false;
+        } else if (Mix_Playing(m_canale)) {
+            Mix_Pause(m_canale);
+            m_inPausa = true;
+        }
     }
 }
 

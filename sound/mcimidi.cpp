@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <fluidsynth.h>
 
 namespace velmora {
@@ -53,7 +54,7 @@ QString MciMidi::soundFont()
 
 bool MciMidi::preparaSintetizzatore()
 {
-    if (m_driver)
+    if (m_synth)
         return true;
     if (m_sintetizzatoreFallito)
         return false;
@@ -75,14 +76,32 @@ bool MciMidi::preparaSintetizzatore()
         m_sintetizzatoreFallito = true;
         return false;
     }
+    return true;
+}
+
+bool MciMidi::apriUscita()
+{
+    if (m_driver)
+        return true;
+    // A new connection each time the music starts: a sound server that went away and came back
+    // is found again, and no thread renders silence while the music is stopped.
     m_driver = new_fluid_audio_driver(m_settings, m_synth);
     if (!m_driver) {
-        qWarning("velmora: nessun server audio: la musica resta muta");
-        chiudiSintetizzatore();
-        m_sintetizzatoreFallito = true;
+        if (!m_uscitaMancante)
+            qWarning("velmora: nessun server audio: la musica resta muta");
+        m_uscitaMancante = true;
         return false;
     }
+    m_uscitaMancante = false;
     return true;
+}
+
+void MciMidi::chiudiUscita()
+{
+    if (m_driver) {
+        delete_fluid_audio_driver(m_driver);
+        m_driver = nullptr;
+    }
 }
 
 void MciMidi::chiudiSintetizzatore()
@@ -94,10 +113,7 @@ void MciMidi::chiudiSintetizzatore()
         delete_fluid_player(m_player);
         m_player = nullptr;
     }
-    if (m_driver) {
-        delete_fluid_audio_driver(m_driver);
-        m_driver = nullptr;
-    }
+    chiudiUscita();
     if (m_synth) {
         delete_fluid_synth(m_synth);
         m_synth = nullptr;
@@ -136,13 +152,14 @@ void MciMidi::comando(const QString& parola)
             return;
         }
         m_stato = Stato::Fermo;
+        // The SoundFont loads once the window is up, so that the first Play sounds at once.
+        QTimer::singleShot(0, this, [this] { preparaSintetizzatore(); });
         return;
     }
     if (m_stato == Stato::Chiuso)
         return;
     if (parola == u"Play") {
-        // The synthesizer starts at the first Play, so start-up stays quick.
-        if (!preparaSintetizzatore())
+        if (!preparaSintetizzatore() || !apriUscita())
             return;
         caricaBrano();
         if (!m_player)
@@ -157,6 +174,7 @@ void MciMidi::comando(const QString& parola)
             if (m_player)
                 fluid_player_stop(m_player);
             silenzia();
+            chiudiUscita();
             m_sorveglianza.stop();
             m_stato = Stato::InPausa;
         } else if (m_stato == Stato::InPausa) {
@@ -170,7 +188,10 @@ void MciMidi::comando(const QString& parola)
         silenzia();
         m_sorveglianza.stop();
         m_stato = Stato::Fermo;
-        if (parola == u"Prev" && m_player)
+        // Prev is followed by Play when the piece loops: the stream stays for it.
+        if (parola == u"Stop")
+            chiudiUscita();
+        else if (m_player)
             fluid_player_seek(m_player, 0);
         if (interrotto)
             emit fatto(static_cast<qint16>(Completamento::Interrotto));

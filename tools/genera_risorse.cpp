@@ -346,11 +346,6 @@ void normalizza(std::vector<double>& s, double picco)
             v *= picco / m;
 }
 
-void silenzioFinale(std::vector<double>& s, double secondi)
-{
-    s.resize(s.size() + static_cast<size_t>(secondi * Frequenza), 0.0);
-}
-
 std::vector<double> click()
 {
     QRandomGenerator rnd(7);
@@ -365,7 +360,6 @@ std::vector<double> click()
                std::sin(2 * Pi * 950 * t) * std::exp(-t / 0.01) * 0.3;
     }
     normalizza(s, 0.8);
-    silenzioFinale(s, 0.3);
     return s;
 }
 
@@ -380,7 +374,6 @@ std::vector<double> ping()
                           0.15 * std::sin(2 * Pi * 4704 * t) * std::exp(-t / 0.04));
     }
     normalizza(s, 0.7);
-    silenzioFinale(s, 0.3);
     return s;
 }
 
@@ -413,7 +406,6 @@ std::vector<double> applauso()
         s[i] *= std::min(1.0, t / 0.15) * std::min(1.0, (durata - t) / 0.8);
     }
     normalizza(s, 0.7);
-    silenzioFinale(s, 0.3);
     return s;
 }
 
