@@ -15,7 +15,9 @@ set(CPACK_PACKAGE_DESCRIPTION
 mentre l'alunno scrive la frase esattamente, con maiuscole, accenti e punteggiatura.
 Dieci livelli di ortografia italiana; alla fine i tasti al minuto e una riga nei file
 dei risultati (DatiLett.txt e DatiLett.csv) che l'insegnante legge. La cartella dei
-risultati si imposta in /etc/xdg/velmora/percorso.txt per tutto il laboratorio.")
+risultati si imposta in /etc/xdg/velmora/percorso.txt per tutto il laboratorio.
+Con il Registro risultati Velmora l'insegnante vede, ordina, filtra, esporta in Excel e
+stampa i risultati della classe, con i progressi di ogni alunno.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

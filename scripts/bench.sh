@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
-cmake --build build-bench --target velmora velmora_banco
+cmake --build build-bench --target velmora velmora_banco velmora-registro velmora_banco_registro
 source scripts/ambiente-test.sh
 rapporto="$PWD/bench/REPORT.md"
 breve=()
@@ -16,4 +16,5 @@ for a in "$@"; do
   esac
 done
 build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
+build-bench/bench/velmora_banco_registro build-bench/bin/velmora-registro "${breve[@]}" build-bench/bin/velmora >>"$rapporto"
 cat "$rapporto"

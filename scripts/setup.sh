@@ -2,12 +2,13 @@
 # Installs what building, running and testing need on Debian 12. Idempotent.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config clang-format
-      qt6-base-dev libqt6opengl6-dev
+      qt6-base-dev libqt6opengl6-dev qt6-charts-dev libxlsxwriter-dev
       libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins libsdl2-mixer-dev
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils
-      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox)
+      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
+      libminizip-dev poppler-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,4 +10,8 @@ namespace velmora {
 // menus show application icons; the window icon keeps the full square.
 void disegnaIcona(QPainter& p, double lato, bool arrotondata);
 
+// The register's icon over the same square: a class register, its ruled page crossed by a rising
+// red line of progress.
+void disegnaIconaRegistro(QPainter& p, double lato);
+
 } // namespace velmora

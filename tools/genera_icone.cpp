@@ -60,6 +60,8 @@ int main(int argc, char* argv[])
     const Icona icone[] = {
         {"velmora", "app/velmora/icone",
          [](QPainter& p, double lato) { velmora::disegnaIcona(p, lato, true); }},
+        {"velmora-registro", "app/registro/icone",
+         [](QPainter& p, double lato) { velmora::disegnaIconaRegistro(p, lato); }},
     };
     for (const Icona& icona : icone)
         salvaIcone(icona, QDir(sorgenti.filePath(QString::fromLatin1(icona.cartella))));
