@@ -28,6 +28,7 @@ void installaRegistro()
 }
 
 constexpr int IntervalloSorveglianzaMs = 50;
+constexpr int PeriodoMusica = 2048; // frames, about 43 ms at 48 kHz
 } // namespace
 
 MciMidi::MciMidi(QObject* parent) : Mci(parent)
@@ -69,6 +70,10 @@ bool MciMidi::preparaSintetizzatore()
     fluid_settings_setnum(m_settings, "synth.sample-rate", 48000.0);
     fluid_settings_setnum(m_settings, "synth.gain", 0.5);
     fluid_settings_setstr(m_settings, "audio.pulseaudio.media-role", "music");
+    // Background music needs no low latency: large periods spare the old PCs hundreds of wake-ups
+    // a second (the default 64 frames cost a fifth of a core).
+    fluid_settings_setint(m_settings, "audio.period-size", PeriodoMusica);
+    fluid_settings_setint(m_settings, "audio.periods", 2);
     m_synth = new_fluid_synth(m_settings);
     if (!m_synth || fluid_synth_sfload(m_synth, sf.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         qWarning("velmora: SoundFont non caricato: %s", qPrintable(sf));
