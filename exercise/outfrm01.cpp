@@ -150,6 +150,7 @@ void OUTFrm01::hideEvent(QHideEvent* e)
         return;
     if (m_d.suonoAttivo())
         m_principale.musica().comando(QStringLiteral("Play"));
+    rilasciaUscitaEffetti();
     emit nascosta();
 }
 

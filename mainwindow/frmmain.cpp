@@ -172,6 +172,26 @@ void frmMain::creaMenu()
 
     connect(nomina(menuBar()->addAction(QStringLiteral("?")), "mnuInfo"), &QAction::triggered, this,
             &frmMain::mnuInfo_Click);
+
+    // F10 opens the menu bar, as on every desktop; only here, never over an exercise.
+    auto* f10 = new QAction(this);
+    f10->setShortcut(Qt::Key_F10);
+    f10->setShortcutContext(Qt::WindowShortcut);
+    addAction(f10);
+    connect(f10, &QAction::triggered, this, [this, file] {
+        m_fuocoPrimaDelMenu = QApplication::focusWidget();
+        menuBar()->setActiveAction(file->menuAction());
+    });
+    // Esc closes the menus at once: a menu bar left waiting for keys would take the letters of a
+    // name being typed as menu choices ("e" is Esci).
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activePopupWidget() && menuBar()->hasFocus() &&
+                    m_fuocoPrimaDelMenu)
+                    m_fuocoPrimaDelMenu->setFocus(Qt::OtherFocusReason);
+            });
+        });
 }
 
 QAction* frmMain::azione(const QString& nome) const
@@ -447,6 +467,7 @@ void frmMain::cmdLetItRain_Click()
     }
     m_d.Secondi = 0;
     m_game->centralWidget()->update();
+    m_volume->ricollega();
     m_mci33->comando(QStringLiteral("Stop"));
     m_game->Sb1()->disponi(larghezzaTwips());
     m_game->mostraModale();

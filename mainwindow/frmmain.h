@@ -9,6 +9,7 @@
 #include "state/orologio.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -140,6 +141,7 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     QSizeF m_logico;
     Penna m_penna;
     bool m_startInCorso = false;
+    QPointer<QWidget> m_fuocoPrimaDelMenu; // where the keys go back when F10's menus close
     QStringList m_righeWindowsSegnalate;
     friend class ClientePrincipale;
 };

@@ -143,7 +143,7 @@ QString CartellaRisultati::avviso() const
         return {};
     return QStringLiteral("Il file %1 indica la cartella dei risultati \"%2\": è un percorso di "
                           "Windows, che su questo computer non esiste.\n"
-                          "I risultati vengono salvati nella cartella %3.\n\n"
+                          "Al suo posto si usa la cartella %3.\n\n"
                           "Per usare un'altra cartella, scrivila nella prima riga di %1.")
         .arg(QDir::toNativeSeparators(filePercorso), rigaWindows, cartellaPredefinita());
 }

@@ -34,8 +34,10 @@ QString rigaTesto(const Record& r, const QDateTime& quando);
 QString intestazioneCsv();
 QString rigaCsv(const Record& r, const QDateTime& quando);
 
-// Appends one line to a results file under an exclusive lock; a new file gets its header in the
-// same atomic step, so concurrent writers never double or lose it. Creates a missing folder.
+// Appends one line to a results file under an exclusive lock, whole or not at all: a failed write
+// is undone under the same lock, and the line starts a line of its own even when the file ends
+// in a cut one. A new file appears under its name already holding its header, with or without
+// hard links; an empty one gets its header before the line. Creates a missing folder.
 bool appendiRecord(const QString& percorso, const QByteArray& intestazione, const QByteArray& riga,
                    QString* errore = nullptr);
 

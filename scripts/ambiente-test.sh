@@ -6,12 +6,8 @@ chmod 700 "$VELMORA_RUNTIME"
 export XDG_RUNTIME_DIR="$VELMORA_RUNTIME"
 export PULSE_SERVER="unix:$VELMORA_RUNTIME/pulse/native"
 unset PULSE_COOKIE
-pulseaudio -D -n --exit-idle-time=-1 --enable-memfd=no --disallow-exit=no \
-  --log-target="file:$VELMORA_RUNTIME/pulse.log" \
-  --load="module-native-protocol-unix auth-anonymous=1" \
-  --load="module-null-sink sink_name=test_sink norewinds=1 rate=48000 sink_properties=device.description=TestSink" \
+bash "$(dirname "${BASH_SOURCE[0]}")/pulse-privato.sh" \
   || echo "warning: PulseAudio did not start; sound tests will fail" >&2
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 # percorso.txt is looked up in the user's and the lab's configuration folders too: keep the
 # tests' own, empty, so nothing of this machine's leaks in or out.
 export XDG_CONFIG_HOME="$VELMORA_RUNTIME/config"

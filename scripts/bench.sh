@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
-cmake --build build-bench --target velmora velmora_banco
+cmake --build build-bench --target velmora velmora_banco velmora-registro velmora_banco_registro
 if [ -n "$riferimento" ]; then
   sorgente="$PWD/build-confronto/sorgente"
   rm -rf "$sorgente"
@@ -38,8 +38,10 @@ if [ -n "$riferimento" ]; then
 fi
 source scripts/ambiente-test.sh
 uptime
-[ "$soloConfronto" = 1 ] ||
+if [ "$soloConfronto" = 0 ]; then
   build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
+  build-bench/bench/velmora_banco_registro build-bench/bin/velmora-registro "${breve[@]}" build-bench/bin/velmora >>"$rapporto"
+fi
 if [ -n "$riferimento" ]; then
   secondi=60
   [ ${#breve[@]} -gt 0 ] && secondi=12 && coppie=1

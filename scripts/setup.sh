@@ -2,11 +2,13 @@
 # Installs what building, running and testing need on Debian 12. Idempotent.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config clang-format
-      qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev
-      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins
+      qt6-base-dev libqt6opengl6-dev qt6-charts-dev libxlsxwriter-dev
+      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins libsdl2-mixer-dev
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
-      gstreamer1.0-plugins-good
-      libxcb1-dev libxcb-shm0-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox)
+      qt6-translations-l10n qt6-svg-dev
+      dpkg-dev file appstream desktop-file-utils
+      libxcb1-dev libxcb-shm0-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
+      libminizip-dev poppler-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

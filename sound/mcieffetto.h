@@ -1,9 +1,10 @@
 #pragma once
-// Player for the short cues, on QSoundEffect: low latency, made for repeated short sounds.
+// Player for the short cues, on SDL2_mixer: every player has a mixing channel of its own on one
+// shared low-latency output, so a restarted cue starts at once from its first sample.
 
 #include "sound/mci.h"
 
-class QSoundEffect;
+struct Mix_Chunk;
 
 namespace velmora {
 
@@ -11,12 +12,24 @@ class MciEffetto : public Mci
 {
     Q_OBJECT
   public:
-    using Mci::Mci;
+    explicit MciEffetto(QObject* parent = nullptr);
+    ~MciEffetto() override;
     void comando(const QString& parola) override;
-    bool aperto() const { return m_effetto != nullptr; }
+    // The file is loaded and the sound output is open.
+    bool aperto() const;
 
   private:
-    QSoundEffect* m_effetto = nullptr;
+    void apri();
+
+    Mix_Chunk* m_suono = nullptr;
+    int m_canale = -1;
+    quint64 m_uscita = 0; // the output the sound was loaded for
+    bool m_inPausa = false;
+    bool m_avvisato = false;
 };
+
+// The exercise is over: the cues' output may close once silent for a while; the next "Open"
+// takes it again.
+void rilasciaUscitaEffetti();
 
 } // namespace velmora

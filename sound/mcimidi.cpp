@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <fluidsynth.h>
 
 namespace velmora {
@@ -27,6 +28,7 @@ void installaRegistro()
 }
 
 constexpr int IntervalloSorveglianzaMs = 50;
+constexpr int PeriodoMusica = 2048; // frames, about 43 ms at 48 kHz
 } // namespace
 
 MciMidi::MciMidi(QObject* parent) : Mci(parent)
@@ -53,7 +55,7 @@ QString MciMidi::soundFont()
 
 bool MciMidi::preparaSintetizzatore()
 {
-    if (m_driver)
+    if (m_synth)
         return true;
     if (m_sintetizzatoreFallito)
         return false;
@@ -68,6 +70,10 @@ bool MciMidi::preparaSintetizzatore()
     fluid_settings_setnum(m_settings, "synth.sample-rate", 48000.0);
     fluid_settings_setnum(m_settings, "synth.gain", 0.5);
     fluid_settings_setstr(m_settings, "audio.pulseaudio.media-role", "music");
+    // Background music needs no low latency: large periods spare the old PCs hundreds of wake-ups
+    // a second (the default 64 frames cost a fifth of a core).
+    fluid_settings_setint(m_settings, "audio.period-size", PeriodoMusica);
+    fluid_settings_setint(m_settings, "audio.periods", 2);
     m_synth = new_fluid_synth(m_settings);
     if (!m_synth || fluid_synth_sfload(m_synth, sf.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         qWarning("velmora: SoundFont non caricato: %s", qPrintable(sf));
@@ -75,14 +81,32 @@ bool MciMidi::preparaSintetizzatore()
         m_sintetizzatoreFallito = true;
         return false;
     }
+    return true;
+}
+
+bool MciMidi::apriUscita()
+{
+    if (m_driver)
+        return true;
+    // A new connection each time the music starts: a sound server that went away and came back
+    // is found again, and no thread renders silence while the music is stopped.
     m_driver = new_fluid_audio_driver(m_settings, m_synth);
     if (!m_driver) {
-        qWarning("velmora: nessun server audio: la musica resta muta");
-        chiudiSintetizzatore();
-        m_sintetizzatoreFallito = true;
+        if (!m_uscitaMancante)
+            qWarning("velmora: nessun server audio: la musica resta muta");
+        m_uscitaMancante = true;
         return false;
     }
+    m_uscitaMancante = false;
     return true;
+}
+
+void MciMidi::chiudiUscita()
+{
+    if (m_driver) {
+        delete_fluid_audio_driver(m_driver);
+        m_driver = nullptr;
+    }
 }
 
 void MciMidi::chiudiSintetizzatore()
@@ -94,10 +118,7 @@ void MciMidi::chiudiSintetizzatore()
         delete_fluid_player(m_player);
         m_player = nullptr;
     }
-    if (m_driver) {
-        delete_fluid_audio_driver(m_driver);
-        m_driver = nullptr;
-    }
+    chiudiUscita();
     if (m_synth) {
         delete_fluid_synth(m_synth);
         m_synth = nullptr;
@@ -136,13 +157,14 @@ void MciMidi::comando(const QString& parola)
             return;
         }
         m_stato = Stato::Fermo;
+        // The SoundFont loads once the window is up, so that the first Play sounds at once.
+        QTimer::singleShot(0, this, [this] { preparaSintetizzatore(); });
         return;
     }
     if (m_stato == Stato::Chiuso)
         return;
     if (parola == u"Play") {
-        // The synthesizer starts at the first Play, so start-up stays quick.
-        if (!preparaSintetizzatore())
+        if (!preparaSintetizzatore() || !apriUscita())
             return;
         caricaBrano();
         if (!m_player)
@@ -157,6 +179,7 @@ void MciMidi::comando(const QString& parola)
             if (m_player)
                 fluid_player_stop(m_player);
             silenzia();
+            chiudiUscita();
             m_sorveglianza.stop();
             m_stato = Stato::InPausa;
         } else if (m_stato == Stato::InPausa) {
@@ -170,7 +193,10 @@ void MciMidi::comando(const QString& parola)
         silenzia();
         m_sorveglianza.stop();
         m_stato = Stato::Fermo;
-        if (parola == u"Prev" && m_player)
+        // Prev is followed by Play when the piece loops: the stream stays for it.
+        if (parola == u"Stop")
+            chiudiUscita();
+        else if (m_player)
             fluid_player_seek(m_player, 0);
         if (interrotto)
             emit fatto(static_cast<qint16>(Completamento::Interrotto));

@@ -29,6 +29,8 @@ class MciMidi : public Mci
 
   private:
     bool preparaSintetizzatore();
+    bool apriUscita();
+    void chiudiUscita();
     void chiudiSintetizzatore();
     void caricaBrano();
     void silenzia();
@@ -37,6 +39,7 @@ class MciMidi : public Mci
     Stato m_stato = Stato::Chiuso;
     QString m_percorso;
     bool m_sintetizzatoreFallito = false;
+    bool m_uscitaMancante = false;
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_audio_driver_t* m_driver = nullptr;

@@ -1,6 +1,8 @@
 // Draws the program's pictures and synthesizes its sounds and tune. Run once; the outputs are
 // committed: genera_risorse <pictures folder> <sounds folder>
 
+#include "tools/disegnoicona.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -298,21 +300,8 @@ QImage altoparlante(bool stop)
 QImage icona(double scala)
 {
     QImage img = tela(48, 48, scala, QImage::Format_ARGB32);
-    img.fill(Qt::black);
     QPainter p(&img);
-    p.scale(scala, scala);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 215, 0));
-    p.drawEllipse(QPointF(24, 24), 21, 21);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(30);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(20, 40, 220));
-    p.drawText(QRect(2, 4, 26, 36), Qt::AlignCenter, QStringLiteral("A"));
-    p.setPen(QColor(150, 40, 200));
-    p.drawText(QRect(21, 10, 26, 36), Qt::AlignCenter, QStringLiteral("B"));
+    velmora::disegnaIcona(p, img.width(), false);
     p.end();
     return img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
 }
@@ -367,11 +356,6 @@ void normalizza(std::vector<double>& s, double picco)
             v *= picco / m;
 }
 
-void silenzioFinale(std::vector<double>& s, double secondi)
-{
-    s.resize(s.size() + static_cast<size_t>(secondi * Frequenza), 0.0);
-}
-
 std::vector<double> click()
 {
     QRandomGenerator rnd(7);
@@ -386,7 +370,6 @@ std::vector<double> click()
                std::sin(2 * Pi * 950 * t) * std::exp(-t / 0.01) * 0.3;
     }
     normalizza(s, 0.8);
-    silenzioFinale(s, 0.3);
     return s;
 }
 
@@ -401,7 +384,6 @@ std::vector<double> ping()
                           0.15 * std::sin(2 * Pi * 4704 * t) * std::exp(-t / 0.04));
     }
     normalizza(s, 0.7);
-    silenzioFinale(s, 0.3);
     return s;
 }
 
@@ -434,7 +416,6 @@ std::vector<double> applauso()
         s[i] *= std::min(1.0, t / 0.15) * std::min(1.0, (durata - t) / 0.8);
     }
     normalizza(s, 0.7);
-    silenzioFinale(s, 0.3);
     return s;
 }
 

@@ -1,14 +1,21 @@
+#include "app/avvio/avvio.h"
+#include "app/velmora/verifica.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/immagini.h"
 #include "state/dichiarazioni.h"
 #include "state/orologio.h"
 
-#include <QApplication>
 #include <QIcon>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--verifica") == 0) {
+        QCoreApplication app(argc, argv);
+        QTextStream uscita(stdout);
+        return velmora::verificaInstallazione(uscita);
+    }
+    const auto app = velmora::creaApplicazione(argc, argv, QStringLiteral("Velmora di parole"));
     QApplication::setApplicationName(QStringLiteral("velmora"));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
     QApplication::setWindowIcon(velmora::iconaProgramma());

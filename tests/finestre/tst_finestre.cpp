@@ -209,7 +209,13 @@ void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente()
     dip.cartellaLavoro = cartella.path();
     dip.musica = new MciRegistratore(registro, "Mci33");
     frmMain finestra(d, orologio, dip);
+    // Without a sound server start-up says so and waits for OK, as the pupil would see it.
+    QPointer<QTimer> risposta = quandoDialogo([](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            box->accept();
+    });
     finestra.Form_Load();
+    delete risposta.data();
     QCOMPARE(leggi(cartella.filePath(QStringLiteral("percorso.txt"))), prima);
 }
 

@@ -1,9 +1,11 @@
-// One of several processes appending records to the same results files at once.
+// One of several processes appending records to the same results files at once; also the writer
+// that runs under injected faults. Prints each results file that did not get a record.
 // scrittore_concorrente <working folder> <writer number> <records>
 
 #include "results/risultati.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
     const QString cartella = QString::fromLocal8Bit(argv[1]);
     const int scrittore = QString::fromLatin1(argv[2]).toInt();
     const int record = QString::fromLatin1(argv[3]).toInt();
+    QTextStream out(stdout);
     int falliti = 0;
     for (int i = 0; i < record; ++i) {
         velmora::Record r;
@@ -21,7 +24,10 @@ int main(int argc, char* argv[])
         r.battuteMinuto = i;
         r.numErrori = scrittore;
         r.numFrase = 5;
-        falliti += static_cast<int>(velmora::ScriviRisultati(r, cartella).falliti.size());
+        const QStringList mancati = velmora::ScriviRisultati(r, cartella).falliti;
+        for (const QString& f : mancati)
+            out << "FALLITO " << f << Qt::endl;
+        falliti += static_cast<int>(mancati.size());
     }
     return falliti == 0 ? 0 : 1;
 }

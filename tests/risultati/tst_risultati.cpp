@@ -7,8 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -36,6 +40,99 @@ Record mario()
 {
     return Record{QStringLiteral("Rossi Mario"), NomeEsercizio(1), 80, 3, 4};
 }
+
+const QByteArray
+    IntestazioneTxt("Nome alunno              Esercizio            Punti-B/m Errori    "
+                    "Data   Ora          Avanz\r\n");
+const QByteArray IntestazioneCsv("Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n");
+const QByteArray MarioTxt("Rossi Mario               VelmoraLettere Liv11 B/m: 80  Err: 3    "
+                          "11-30-2006 10:07:45 Av: 4\r\n");
+const QByteArray MarioCsv("Rossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n");
+const QByteArray AnnaTxt("Bianchi Anna              VelmoraLettere Liv12 B/m: 75  Err: 1    "
+                         "11-29-2006 09:00:00 Av: 4\r\n");
+const QByteArray AnnaCsv("Bianchi Anna; VelmoraLettere Liv12; 75; 1;11-29-2006 09:00:00; 4\r\n");
+
+bool esiste(const QString& percorso)
+{
+    return QFileInfo::exists(percorso);
+}
+
+// What is wrong with a results file, empty when nothing: its header first and only there, every
+// line whole and ended by CR LF, 91 characters in the table, six fields in the semicolon file.
+// `record` receives the number of records.
+QString difetti(const QByteArray& dati, bool testo, int* record = nullptr)
+{
+    const QByteArray intestazione = (testo ? IntestazioneTxt : IntestazioneCsv).chopped(2);
+    if (!dati.endsWith("\r\n"))
+        return QStringLiteral("does not end with CR LF");
+    const QList<QByteArray> righe = dati.split('\n'); // the last one empty
+    for (qsizetype i = 0; i + 1 < righe.size(); ++i) {
+        const QString dove = QStringLiteral("line %1: ").arg(i + 1) + QString::fromLatin1(righe[i]);
+        if (!righe[i].endsWith('\r'))
+            return dove + QStringLiteral(" (LF without CR)");
+        const QByteArray riga = righe[i].chopped(1);
+        if (riga.contains('\r'))
+            return dove + QStringLiteral(" (a CR inside)");
+        if ((i == 0) != (riga == intestazione))
+            return dove + QStringLiteral(" (the header belongs to the first line only)");
+        if (testo && riga.size() != 91)
+            return dove + QStringLiteral(" (%1 characters)").arg(riga.size());
+        if (!testo && riga.count(';') != 5)
+            return dove + QStringLiteral(" (%1 fields)").arg(riga.count(';') + 1);
+    }
+    if (record)
+        *record = static_cast<int>(righe.size() - 2);
+    return {};
+}
+
+int numeroRecord(const QByteArray& dati)
+{
+    return std::max(0, static_cast<int>(dati.count('\n')) - 1);
+}
+
+QStringList nomiFile(const QStringList& percorsi)
+{
+    QStringList nomi;
+    for (const QString& p : percorsi)
+        nomi << QFileInfo(p).fileName();
+    nomi.sort();
+    return nomi;
+}
+
+// The writer as a process of its own, with faults of the disk or the file system beneath it.
+std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int numero, int record,
+                                         const QStringList& guasti)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GUASTI));
+    // The sanitizer runtime then no longer comes first; it works all the same.
+    ambiente.insert(QStringLiteral("ASAN_OPTIONS"),
+                    ambiente.value(QStringLiteral("ASAN_OPTIONS")) +
+                        QStringLiteral(":verify_asan_link_order=0"));
+    for (const QString& g : guasti)
+        ambiente.insert(g.section(QLatin1Char('='), 0, 0), g.section(QLatin1Char('='), 1));
+    p->setProcessEnvironment(ambiente);
+    p->start(QStringLiteral(SCRITTORE),
+             {cartellaLavoro, QString::number(numero), QString::number(record)});
+    return p;
+}
+
+// Runs the writer to its end; the results files that did not get a record.
+QStringList scriviConGuasti(const QString& cartellaLavoro, const QStringList& guasti)
+{
+    auto p = avviaScrittore(cartellaLavoro, 1, 1, guasti);
+    if (!p->waitForFinished(60000))
+        return {QStringLiteral("(the writer did not end)")};
+    const QByteArray errori = p->readAllStandardError();
+    if (!errori.isEmpty())
+        qWarning("%s", errori.constData());
+    QStringList falliti;
+    for (const QByteArray& riga : p->readAllStandardOutput().split('\n'))
+        if (riga.startsWith("FALLITO "))
+            falliti << QString::fromLocal8Bit(riga.mid(8));
+    return falliti;
+}
 } // namespace
 
 class TestRisultati : public QObject
@@ -47,12 +144,22 @@ class TestRisultati : public QObject
     void ilTestoDelRisultatoHaCampiAllineati();
     void ilPrimoEsercizioCreaIFileConIntestazione();
     void unFileEsistenteNonRiceveUnaSecondaIntestazione();
+    void ilRecordIniziaSempreSuUnaRigaNuova_data();
+    void ilRecordIniziaSempreSuUnaRigaNuova();
     void formatiDeiRecord_data();
     void formatiDeiRecord();
+    void ogniNomeDaUnaRigaIntera();
     void laCartellaDeiRisultati_data();
     void laCartellaDeiRisultati();
     void unaCartellaNonScrivibileVieneSegnalata();
+    void unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione_data();
+    void unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione();
+    void unDiscoPienoVeroNonDanneggiaIFile_data();
+    void unDiscoPienoVeroNonDanneggiaIFile();
+    void scrittoriConcorrentiNonPerdonoNulla_data();
     void scrittoriConcorrentiNonPerdonoNulla();
+    void unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri_data();
+    void unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri();
 };
 
 void TestRisultati::leBattuteAlMinutoSonoArrotondateInGiu_data()
@@ -118,13 +225,52 @@ void TestRisultati::unFileEsistenteNonRiceveUnaSecondaIntestazione()
 {
     QTemporaryDir dir;
     scrivi(dir.filePath(QStringLiteral("percorso.txt")), ""); // the working folder
-    scrivi(dir.filePath(QStringLiteral("DatiLett.txt")), "");
+    scrivi(dir.filePath(QStringLiteral("DatiLett.txt")), IntestazioneTxt + AnnaTxt);
     scrivi(dir.filePath(QStringLiteral("DatiLett.csv")), "vecchio\r\n");
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
-    QVERIFY(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))).startsWith("Rossi Mario"));
+    QCOMPARE(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))),
+             IntestazioneTxt + AnnaTxt + MarioTxt);
     QCOMPARE(leggi(dir.filePath(QStringLiteral("DatiLett.csv"))),
-             QByteArray(
-                 "vecchio\r\nRossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n"));
+             QByteArray("vecchio\r\n") + MarioCsv);
+}
+
+void TestRisultati::ilRecordIniziaSempreSuUnaRigaNuova_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QByteArray>("prima");
+    QTest::addColumn<QByteArray>("dopo");
+    const QString txt = QStringLiteral("DatiLett.txt");
+    const QString csv = QStringLiteral("DatiLett.csv");
+    QTest::newRow("tabella tagliata a metà record")
+        << txt << IntestazioneTxt + AnnaTxt.left(50)
+        << IntestazioneTxt + AnnaTxt.left(50) + "\r\n" + MarioTxt;
+    QTest::newRow("csv tagliato a metà record")
+        << csv << IntestazioneCsv + AnnaCsv.left(20)
+        << IntestazioneCsv + AnnaCsv.left(20) + "\r\n" + MarioCsv;
+    QTest::newRow("tagliato tra CR e LF")
+        << txt << IntestazioneTxt + AnnaTxt.chopped(1) << IntestazioneTxt + AnnaTxt + MarioTxt;
+    QTest::newRow("righe finite dal solo LF")
+        << csv << QByteArray("vecchio\n") << QByteArray("vecchio\n") + MarioCsv;
+    // An existing empty file used to stay without a header for good.
+    QTest::newRow("file vuoto") << txt << QByteArray("") << IntestazioneTxt + MarioTxt;
+    QTest::newRow("solo parte dell'intestazione")
+        << txt << IntestazioneTxt.left(30) << IntestazioneTxt + MarioTxt;
+    QTest::newRow("solo la prima lettera dell'intestazione")
+        << txt << IntestazioneTxt.left(1) << IntestazioneTxt + MarioTxt;
+    QTest::newRow("intestazione senza fine riga")
+        << csv << IntestazioneCsv.chopped(2) << IntestazioneCsv + MarioCsv;
+}
+
+void TestRisultati::ilRecordIniziaSempreSuUnaRigaNuova()
+{
+    QFETCH(QString, nome);
+    QFETCH(QByteArray, prima);
+    QFETCH(QByteArray, dopo);
+    QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    scrivi(dir.filePath(nome), prima);
+    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
+    QCOMPARE(leggi(dir.filePath(nome)), dopo);
 }
 
 void TestRisultati::formatiDeiRecord_data()
@@ -154,6 +300,39 @@ void TestRisultati::formatiDeiRecord_data()
     QTest::newRow("tempo zero") << QStringLiteral("Subito") << -1LL
                                 << QByteArray("Liv11 B/m: -   Err: 3")
                                 << QByteArray("Liv11; -; 3;");
+    // Outside the Basic Multilingual Plane: one character, one "?", two UTF-16 units.
+    QTest::newRow("emoji") << QStringLiteral("Rossi \U0001F600 Mario") << 80LL
+                           << QByteArray("Rossi ? Mario             VelmoraLettere")
+                           << QByteArray("Rossi ? Mario;");
+    QTest::newRow("emoji al taglio")
+        << QStringLiteral("Abcdefghij Klmnopqrst Uv\U0001F600\U0001F600xyz") << 80LL
+        << QByteArray("Abcdefghij Klmnopqrst Uv? VelmoraLettere")
+        << QByteArray("Abcdefghij Klmnopqrst Uv??xyz;");
+    QTest::newRow("bandiera e famiglia")
+        << QStringLiteral("Ada \U0001F1EE\U0001F1F9 \U0001F468\u200D\U0001F469\u200D\U0001F467")
+        << 80LL << QByteArray("Ada ?? ?????              VelmoraLettere")
+        << QByteArray("Ada ?? ?????;");
+    QTest::newRow("surrogato isolato")
+        << QString(QChar(0xD800)) + QStringLiteral("Eva") << 80LL
+        << QByteArray("?Eva                      VelmoraLettere") << QByteArray("?Eva;");
+    // Some input methods and pastes give the letter and then its accent.
+    QTest::newRow("accento scomposto")
+        << QStringLiteral("Niccolo\u0300 E\u0300lia") << 80LL
+        << QByteArray("Niccol\xf2 \xc8lia              VelmoraLettere")
+        << QByteArray("Niccol\xf2 \xc8lia;");
+    QTest::newRow("accento che non si compone")
+        << QStringLiteral("Iq\u0300bal") << 80LL
+        << QByteArray("Iq?bal                    VelmoraLettere") << QByteArray("Iq?bal;");
+    // A reader that ends lines at CR or LF must still see one record.
+    QTest::newRow("tabulazione e a capo") << QStringLiteral("Rossi\tMario\r\nBis") << 80LL
+                                          << QByteArray("Rossi Mario  Bis          VelmoraLettere")
+                                          << QByteArray("Rossi Mario  Bis; VelmoraLettere");
+    QTest::newRow("altri caratteri di controllo")
+        << QStringLiteral("A\u0007B\u001bC\u0085D\u007fE\rF") << 80LL
+        << QByteArray("A B C D E F               VelmoraLettere") << QByteArray("A B C D E F;");
+    QTest::newRow("invisibili") << QStringLiteral("\uFEFFAna\u200B") << 80LL
+                                << QByteArray("?Ana?                     VelmoraLettere")
+                                << QByteArray("?Ana?;");
 }
 
 void TestRisultati::formatiDeiRecord()
@@ -170,6 +349,54 @@ void TestRisultati::formatiDeiRecord()
     QCOMPARE(rigaTxt.size(), 91);
     QVERIFY2(rigaTxt.contains(testo), rigaTxt.constData());
     QVERIFY2(rigaCsvAnsi.contains(csv), rigaCsvAnsi.constData());
+
+    // On disk: one whole line after the header in each file.
+    QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    QVERIFY(ScriviRisultati(r, dir.path(), quando).falliti.isEmpty());
+    const QByteArray fileTxt = leggi(dir.filePath(QStringLiteral("DatiLett.txt")));
+    const QByteArray fileCsv = leggi(dir.filePath(QStringLiteral("DatiLett.csv")));
+    QCOMPARE(fileTxt, IntestazioneTxt + rigaTxt + "\r\n");
+    QCOMPARE(fileCsv, IntestazioneCsv + rigaCsvAnsi + "\r\n");
+    for (const QByteArray& f : {fileTxt, fileCsv}) {
+        QCOMPARE(f.count('\r'), 2);
+        QCOMPARE(f.count('\n'), 2);
+    }
+}
+
+void TestRisultati::ogniNomeDaUnaRigaIntera()
+{
+    // Names of every kind of character a keyboard, an input method or a paste can give.
+    const std::vector<std::pair<char32_t, char32_t>> gruppi{
+        {0x20, 0x7e},       {0x00, 0x1f},     {0x7f, 0x9f},       {0xa0, 0xff},
+        {0x152, 0x17e},     {0x300, 0x36f},   {0x2000, 0x206f},   {0x20ac, 0x20ac},
+        {0xd800, 0xdfff},   {0xfe00, 0xfeff}, {0x1f1e6, 0x1f1ff}, {0x1f300, 0x1faff},
+        {0x10000, 0x10ffff}};
+    QRandomGenerator caso(20061130);
+    for (int prova = 0; prova < 3000; ++prova) {
+        QString nome;
+        const int lunghezza = caso.bounded(1, 40);
+        for (int i = 0; i < lunghezza; ++i) {
+            const auto& [da, a] = gruppi[caso.bounded(static_cast<int>(gruppi.size()))];
+            const char32_t c = da + caso.bounded(static_cast<quint32>(a - da + 1));
+            if (c >= 0xd800 && c <= 0xdfff)
+                nome += QChar(static_cast<char16_t>(c)); // a lone half of a pair
+            else
+                nome += QString::fromUcs4(&c, 1);
+        }
+        Record r = mario();
+        r.nomeAlunno = nome;
+        const QByteArray txt = codificaAnsi(rigaTesto(r, Quando));
+        const QByteArray csv = codificaAnsi(rigaCsv(r, Quando));
+        const QByteArray mostra = nome.toUtf8().toHex(' ');
+        QVERIFY2(txt.size() == 91, mostra.constData());
+        QVERIFY2(txt.endsWith("11-30-2006 10:07:45 Av: 4"), mostra.constData());
+        for (const QByteArray& riga : {txt, csv})
+            for (char c : riga)
+                QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, mostra.constData());
+        QVERIFY2(csv.endsWith("; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4"),
+                 mostra.constData());
+    }
 }
 
 void TestRisultati::laCartellaDeiRisultati_data()
@@ -196,7 +423,8 @@ void TestRisultati::laCartellaDeiRisultati()
     QFETCH(QString, attesoTesto);
     QTemporaryDir dir;
     if (!nomeFile.isEmpty())
-        scrivi(dir.filePath(nomeFile), QString::fromUtf8(contenuto).arg(dir.path()).toUtf8());
+        scrivi(dir.filePath(nomeFile),
+               QString::fromUtf8(contenuto).replace(QStringLiteral("%1"), dir.path()).toUtf8());
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
     QVERIFY(QFileInfo(dir.filePath(attesoTesto)).isFile());
     QString csv = attesoTesto;
@@ -236,43 +464,242 @@ void TestRisultati::unaCartellaNonScrivibileVieneSegnalata()
     QVERIFY(leggi(dir2.filePath(QStringLiteral("DatiLett.csv"))).contains("Rossi Mario"));
 }
 
+void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione_data()
+{
+    QTest::addColumn<QByteArray>("txtPrima"); // null: no file
+    QTest::addColumn<QByteArray>("csvPrima");
+    QTest::addColumn<QString>("guastoFile");
+    QTest::addColumn<int>("spazio"); // bytes that still fit
+    QTest::addColumn<QStringList>("falliti");
+    const QStringList txt{QStringLiteral("DatiLett.txt")};
+    const QStringList csv{QStringLiteral("DatiLett.csv")};
+    QTest::newRow("disco pieno a metà record della tabella")
+        << IntestazioneTxt + AnnaTxt << IntestazioneCsv + AnnaCsv << txt[0] << 40 << txt;
+    QTest::newRow("disco pieno a metà record del csv")
+        << IntestazioneTxt + AnnaTxt << IntestazioneCsv + AnnaCsv << csv[0] << 30 << csv;
+    QTest::newRow("disco pieno a metà record, poi del tutto")
+        << IntestazioneTxt + AnnaTxt << IntestazioneCsv + AnnaCsv << QStringLiteral("DatiLett.")
+        << 20 << csv + txt;
+    QTest::newRow("disco pieno alla creazione")
+        << QByteArray() << QByteArray() << QStringLiteral("DatiLett.") << 50 << csv + txt;
+    QTest::newRow("disco pieno nell'intestazione di un file vuoto")
+        << QByteArray("") << QByteArray() << txt[0] << 50 << txt;
+}
+
+void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione()
+{
+    QFETCH(QByteArray, txtPrima);
+    QFETCH(QByteArray, csvPrima);
+    QFETCH(QString, guastoFile);
+    QFETCH(int, spazio);
+    QFETCH(QStringList, falliti);
+    QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    const QString txt = dir.filePath(QStringLiteral("DatiLett.txt"));
+    const QString csv = dir.filePath(QStringLiteral("DatiLett.csv"));
+    for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}})
+        if (!prima.isNull())
+            scrivi(percorso, prima);
+
+    const QStringList mancati =
+        scriviConGuasti(dir.path(), {QStringLiteral("GUASTO_FILE=") + guastoFile,
+                                     QStringLiteral("GUASTO_SPAZIO=") + QString::number(spazio)});
+    QCOMPARE(nomiFile(mancati), falliti);
+    // Whole or absent: a file that missed the record is as it was, the other holds it whole.
+    for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}}) {
+        const bool testo = percorso == txt;
+        if (mancati.contains(percorso)) {
+            QCOMPARE(esiste(percorso), !prima.isNull());
+            QCOMPARE(leggi(percorso), prima);
+        } else {
+            const QByteArray dopo = leggi(percorso);
+            QVERIFY(dopo.startsWith(prima));
+            QVERIFY2(difetti(dopo, testo).isEmpty(), qPrintable(difetti(dopo, testo)));
+            QCOMPARE(numeroRecord(dopo), numeroRecord(prima) + 1);
+        }
+    }
+    // Nothing half-made is left behind, not even hidden.
+    QStringList attesi{QStringLiteral("percorso.txt")};
+    for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}})
+        if (!prima.isNull() || !mancati.contains(percorso))
+            attesi << QFileInfo(percorso).fileName();
+    attesi.sort();
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             attesi);
+
+    // With room again, the next record lands whole under a header.
+    QVERIFY(scriviConGuasti(dir.path(), {}).isEmpty());
+    int record = 0;
+    QCOMPARE(difetti(leggi(txt), true, &record), QString());
+    QCOMPARE(record, numeroRecord(txtPrima) + (mancati.contains(txt) ? 1 : 2));
+    QCOMPARE(difetti(leggi(csv), false, &record), QString());
+    QCOMPARE(record, numeroRecord(csvPrima) + (mancati.contains(csv) ? 1 : 2));
+}
+
+void TestRisultati::unDiscoPienoVeroNonDanneggiaIFile_data()
+{
+    QTest::addColumn<QByteArray>("txtPrima"); // null: no file
+    // 44 lines of 93 bytes leave 4 bytes in the last page of the table: the next record is cut
+    // by the kernel itself after 4 bytes.
+    QByteArray quarantaquattro = IntestazioneTxt;
+    for (int i = 0; i < 43; ++i)
+        quarantaquattro += AnnaTxt;
+    QTest::newRow("record a metà") << quarantaquattro;
+    QTest::newRow("file nuovo") << QByteArray();
+}
+
+void TestRisultati::unDiscoPienoVeroNonDanneggiaIFile()
+{
+    QFETCH(QByteArray, txtPrima);
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (sh.isEmpty())
+        QSKIP("no unshare here: a real full disk cannot be made");
+    QTemporaryDir dir;
+    const QString disco = dir.filePath(QStringLiteral("disco"));
+    QVERIFY(QDir().mkpath(disco));
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), disco.toUtf8() + "/\r\n");
+    if (!txtPrima.isNull())
+        scrivi(dir.filePath(QStringLiteral("DatiLett.txt")), txtPrima);
+    // A tmpfs of 64 KiB in a mount namespace of its own, seen by nobody else; filled to the last
+    // page, then a writer; then room again, and another writer.
+    const QString script = QStringLiteral(R"(
+set -e
+mount -t tmpfs -o size=64k tmpfs "$DISCO" || exit 77
+if [ -f "$LAVORO/DatiLett.txt" ]; then mv "$LAVORO/DatiLett.txt" "$DISCO/"; fi
+dd if=/dev/zero of="$DISCO/riempimento" bs=4096 2>/dev/null || true
+"$SCRITTORE" "$LAVORO" 1 1 > "$LAVORO/pieno.txt" || true
+mkdir "$LAVORO/pieno"
+ls -A "$DISCO" > "$LAVORO/pieno/elenco"
+for f in "$DISCO"/DatiLett.*; do if [ -e "$f" ]; then cp "$f" "$LAVORO/pieno/"; fi; done
+rm "$DISCO/riempimento"
+"$SCRITTORE" "$LAVORO" 2 1 > "$LAVORO/libero.txt"
+mkdir "$LAVORO/libero"
+cp "$DISCO"/DatiLett.* "$LAVORO/libero/"
+)");
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("DISCO"), disco);
+    ambiente.insert(QStringLiteral("LAVORO"), dir.path());
+    ambiente.insert(QStringLiteral("SCRITTORE"), QStringLiteral(SCRITTORE));
+    p.setProcessEnvironment(ambiente);
+    // Without root, a user namespace may still allow the mount.
+    QStringList argomenti{QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script};
+    if (::geteuid() != 0)
+        argomenti.prepend(QStringLiteral("-r"));
+    p.start(sh, argomenti);
+    QVERIFY(p.waitForFinished(120000));
+    if (p.exitCode() == 77 ||
+        (p.exitCode() != 0 && !QFileInfo::exists(dir.filePath(QStringLiteral("pieno.txt")))))
+        QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here (needs root or a user "
+                                        "namespace): ") +
+                         QString::fromLocal8Bit(p.readAllStandardError())));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+
+    const QByteArray pieno = leggi(dir.filePath(QStringLiteral("pieno.txt")));
+    QVERIFY2(pieno.contains("DatiLett.txt") && pieno.contains("DatiLett.csv"), pieno.constData());
+    const QString dopoPieno = dir.filePath(QStringLiteral("pieno/DatiLett.txt"));
+    QCOMPARE(esiste(dopoPieno), !txtPrima.isNull());
+    QCOMPARE(leggi(dopoPieno), txtPrima);
+    QCOMPARE(esiste(dir.filePath(QStringLiteral("pieno/DatiLett.csv"))), false);
+    QCOMPARE(leggi(dir.filePath(QStringLiteral("pieno/elenco"))),
+             QByteArray(txtPrima.isNull() ? "riempimento\n" : "DatiLett.txt\nriempimento\n"));
+
+    QCOMPARE(leggi(dir.filePath(QStringLiteral("libero.txt"))), QByteArray());
+    int record = 0;
+    QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("libero/DatiLett.txt"))), true, &record),
+             QString());
+    QCOMPARE(record, numeroRecord(txtPrima) + 1);
+    QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("libero/DatiLett.csv"))), false, &record),
+             QString());
+    QCOMPARE(record, 1);
+}
+
+void TestRisultati::scrittoriConcorrentiNonPerdonoNulla_data()
+{
+    QTest::addColumn<QStringList>("guasti");
+    // The pause widens the moment between making a file and writing its header.
+    const QStringList pausa{QStringLiteral("GUASTO_FILE=DatiLett"),
+                            QStringLiteral("GUASTO_PAUSA_MS=100")};
+    QTest::newRow("con i collegamenti fisici") << pausa;
+    QTest::newRow("senza collegamenti fisici") << pausa + QStringList{"GUASTO_SENZA_LINK=1"};
+}
+
 void TestRisultati::scrittoriConcorrentiNonPerdonoNulla()
 {
+    QFETCH(QStringList, guasti);
     QTemporaryDir dir;
     scrivi(dir.filePath(QStringLiteral("percorso.txt")),
            dir.filePath(QStringLiteral("condivisa/")).toUtf8() + "\r\n");
-    constexpr int Scrittori = 8;
-    constexpr int Record = 200;
+    constexpr int Scrittori = 16;
+    constexpr int Record = 500;
     QElapsedTimer tempo;
     tempo.start();
     std::vector<std::unique_ptr<QProcess>> processi;
-    for (int s = 0; s < Scrittori; ++s) {
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(SCRITTORE),
-                 {dir.path(), QString::number(s), QString::number(Record)});
-        processi.push_back(std::move(p));
-    }
+    for (int s = 0; s < Scrittori; ++s)
+        processi.push_back(avviaScrittore(dir.path(), s, Record, guasti));
     for (auto& p : processi) {
-        QVERIFY(p->waitForFinished(120000));
+        QVERIFY(p->waitForFinished(600000));
+        QCOMPARE(p->readAllStandardOutput(), QByteArray());
         QCOMPARE(p->exitCode(), 0);
     }
     qInfo("%d writers x %d records: %lld ms", Scrittori, Record, tempo.elapsed());
     for (const char* nome : {"condivisa/DatiLett.txt", "condivisa/DatiLett.csv"}) {
-        const QList<QByteArray> righe = leggi(dir.filePath(QString::fromLatin1(nome))).split('\n');
-        QCOMPARE(righe.size(), 1 + Scrittori * Record + 1); // header, records, empty tail
-        QVERIFY(righe.last().isEmpty());
-        QVERIFY(righe.first().startsWith("Nome alunno"));
+        const QByteArray dati = leggi(dir.filePath(QString::fromLatin1(nome)));
+        int record = 0;
+        const QString difetto = difetti(dati, QByteArray(nome).endsWith(".txt"), &record);
+        QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
+        QCOMPARE(record, Scrittori * Record);
         QSet<QByteArray> viste;
-        for (int i = 1; i < righe.size() - 1; ++i) {
-            const QByteArray& r = righe[i];
-            QVERIFY2(r.startsWith("Scrittore ") && r.endsWith('\r'), r.constData());
-            QVERIFY(!r.contains("Nome alunno"));
-            if (QByteArray(nome).endsWith(".txt"))
-                QCOMPARE(r.size(), 92);
-            viste.insert(r.left(r.indexOf(QByteArrayLiteral(" VelmoraLettere"))));
-        }
+        for (const QByteArray& r : dati.split('\n').mid(1))
+            if (!r.isEmpty())
+                viste.insert(r.left(r.indexOf(QByteArrayLiteral(" VelmoraLettere"))));
         QCOMPARE(viste.size(), Scrittori * Record);
     }
+}
+
+void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri_data()
+{
+    QTest::addColumn<bool>("muore");
+    // A dead writer's lock is free at once; a hanging one's is broken after 10 s.
+    QTest::newRow("morto") << true;
+    QTest::newRow("fermo") << false;
+}
+
+void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri()
+{
+    QFETCH(bool, muore);
+    QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    const QStringList senzaLink{QStringLiteral("GUASTO_SENZA_LINK=1")};
+    // Stopped while it makes the table, holding the creation lock: after its first try has
+    // failed for want of hard links, at the second file it creates.
+    auto primo =
+        avviaScrittore(dir.path(), 1, 1,
+                       senzaLink + QStringList{"GUASTO_FILE=DatiLett.txt", "GUASTO_PAUSA_MS=600000",
+                                               "GUASTO_PAUSA_ALLA=2"});
+    primo->setReadChannel(QProcess::StandardError);
+    while (!primo->readAllStandardError().contains("GUASTO pausa"))
+        QVERIFY(primo->waitForReadyRead(60000));
+    if (muore) {
+        primo->kill();
+        QVERIFY(primo->waitForFinished(60000));
+    }
+
+    QElapsedTimer attesa;
+    attesa.start();
+    QVERIFY(scriviConGuasti(dir.path(), senzaLink).isEmpty());
+    qInfo("the next writer waited %lld ms", attesa.elapsed());
+    int record = 0;
+    QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))), true, &record),
+             QString());
+    QCOMPARE(record, 1);
+    QVERIFY(!esiste(dir.filePath(QStringLiteral(".DatiLett.txt.blocco"))));
+    // What the first writer left is hidden from the teacher.
+    for (const QString& nome : QDir(dir.path()).entryList(QDir::Files))
+        QVERIFY2(nome == u"percorso.txt" || nome.startsWith(u"DatiLett."), qPrintable(nome));
+    primo->kill();
+    primo->waitForFinished(60000);
 }
 
 QTEST_GUILESS_MAIN(TestRisultati)

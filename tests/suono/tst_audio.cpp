@@ -1,15 +1,19 @@
 // Real sound through a real sound server: the cues, the music and the master volume, recorded
 // from the monitor of the private null sink that the test script starts.
 
+#include "sound/mcieffetto.h"
 #include "sound/volume.h"
-#include "tests/supporto/supporto.h"
+#include "tests/suono/registrazione.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDial>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,74 +24,9 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-constexpr int Campionamento = 48000;
-
-// parec on the sink's monitor; times are seconds since the recording started.
-class Registrazione
-{
-  public:
-    Registrazione()
-    {
-        m_parec.start(QStringLiteral("parec"),
-                      {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"),
-                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                       QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                       QStringLiteral("--latency-msec=10")});
-        m_parec.waitForStarted();
-        m_tempo.start();
-        // Wait for the stream to run: the first bytes arrive once it is connected.
-        QTRY_VERIFY_WITH_TIMEOUT(m_parec.bytesAvailable() > 0 || m_dati.size() > 0, 3000);
-        m_inizio = m_tempo.nsecsElapsed() / 1e9 - m_parec.bytesAvailable() / 2.0 / Campionamento;
-    }
-    // Seconds on the recording's time line now.
-    double adesso() const { return m_tempo.nsecsElapsed() / 1e9 - m_inizio; }
-    void ferma()
-    {
-        m_dati += m_parec.readAll();
-        m_parec.terminate();
-        m_parec.waitForFinished(3000);
-        m_dati += m_parec.readAll();
-    }
-    // Largest sample between two times.
-    int picco(double da, double a) const
-    {
-        const qsizetype n = m_dati.size() / 2;
-        const qsizetype i0 =
-            std::clamp<qsizetype>(static_cast<qsizetype>(da * Campionamento), 0, n);
-        const qsizetype i1 = std::clamp<qsizetype>(static_cast<qsizetype>(a * Campionamento), 0, n);
-        int m = 0;
-        for (qsizetype i = i0; i < i1; ++i)
-            m = std::max(m, std::abs(int(qFromLittleEndian<qint16>(m_dati.constData() + 2 * i))));
-        return m;
-    }
-    // First time at or after `da` with a sample above the threshold, or -1.
-    double primoSuono(double da, int soglia = Soglia) const
-    {
-        const qsizetype n = m_dati.size() / 2;
-        for (qsizetype i = static_cast<qsizetype>(da * Campionamento); i < n; ++i)
-            if (std::abs(int(qFromLittleEndian<qint16>(m_dati.constData() + 2 * i))) > soglia)
-                return double(i) / Campionamento;
-        return -1;
-    }
-    double durata() const { return m_dati.size() / 2.0 / Campionamento; }
-    static constexpr int Soglia = 300;
-
-  private:
-    QProcess m_parec;
-    QElapsedTimer m_tempo;
-    double m_inizio = 0;
-    QByteArray m_dati;
-};
-
-void copiaSuoni(const QString& cartella)
-{
-    for (const char* nome : {"CLICK.WAV", "Ping.wav", "applauso.wav"})
-        QFile::copy(QStringLiteral(VELMORA_SUONI "/") + QString::fromLatin1(nome),
-                    QDir(cartella).filePath(QString::fromLatin1(nome)));
-}
-
-// A short tune: one note of half a second, then a second and a half to its last event.
-QByteArray brevissimo()
+// A short tune: `note` steady notes of `nota` ticks each, then `pausa` ticks to its last event
+// (480 ticks are half a second).
+QByteArray branoDiProva(int note = 1, quint32 nota = 480, quint32 pausa = 1440)
 {
     QByteArray traccia;
     auto evento = [&](quint32 delta, std::initializer_list<int> b) {
@@ -101,9 +40,11 @@ QByteArray brevissimo()
     };
     evento(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}); // 120 bpm: 480 ticks = 0.5 s
     evento(0, {0xC0, 19});                           // organ: a steady tone
-    evento(0, {0x90, 69, 110});
-    evento(480, {0x80, 69, 0});
-    evento(1440, {0xB0, 7, 100});
+    for (int i = 0; i < note; ++i) {
+        evento(0, {0x90, 69, 110});
+        evento(nota, {0x80, 69, 0});
+    }
+    evento(pausa, {0xB0, 7, 100});
     evento(0, {0xFF, 0x2F, 0x00});
     QByteArray f("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14);
     char l[4];
@@ -111,15 +52,20 @@ QByteArray brevissimo()
     return f + QByteArray("MTrk") + QByteArray(l, 4) + traccia;
 }
 
-// Real players, the cue files at hand, and a volume high enough to measure (start-up's is low).
-struct ProgrammaSonoro : Programma
+// The sink's level in dB as the server reports it; -inf for silence, NaN when unreadable.
+double decibelSink()
 {
-    ProgrammaSonoro() : Programma(false)
-    {
-        finestra->Knob2()->setValue(100);
-        copiaSuoni(cartella.path());
-    }
-};
+    QProcess p;
+    p.start(QStringLiteral("pactl"),
+            {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+    p.waitForFinished(5000);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("front-left: \\d+ / +\\d+% / (-?[0-9.]+|-inf) dB"))
+            .match(QString::fromLatin1(p.readAll()));
+    if (!m.hasMatch())
+        return std::nan("");
+    return m.captured(1) == u"-inf" ? -HUGE_VAL : m.captured(1).toDouble();
+}
 
 long volumeSink()
 {
@@ -133,6 +79,43 @@ long volumeSink()
 }
 } // namespace
 
+// Runs one test function again in a child process whose sound server is a private one that is
+// not running (yet): a folder of its own that the child may start a server in.
+void eseguiFiglio(const QString& funzione)
+{
+    QTemporaryDir vuota;
+    QFile::setPermissions(vuota.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess figlio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_FIGLIO_SENZA_SERVER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("PULSE_SERVER"),
+               QStringLiteral("unix:") + vuota.filePath(QStringLiteral("pulse/native")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), vuota.path());
+    figlio.setProcessEnvironment(env);
+    figlio.setProcessChannelMode(QProcess::MergedChannels);
+    figlio.start(QCoreApplication::applicationFilePath(), {funzione});
+    const bool finito = figlio.waitForFinished(180000);
+    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
+    if (!finito) {
+        figlio.kill();
+        figlio.waitForFinished();
+    }
+    // A server the child started is stopped whatever became of the child.
+    QProcess ferma;
+    ferma.setProcessEnvironment(env);
+    ferma.start(QStringLiteral("pulseaudio"), {QStringLiteral("-k")});
+    ferma.waitForFinished(10000);
+    // The child's own failures, in its words.
+    QStringList fallimenti;
+    const QStringList righe = uscita.split(u'\n');
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (righe[i].startsWith(QStringLiteral("FAIL!")))
+            fallimenti << righe.mid(i, 4);
+    QVERIFY2(finito && figlio.exitCode() == 0,
+             qPrintable(fallimenti.isEmpty() ? uscita : fallimenti.join(u'\n')));
+    QVERIFY2(!uscita.contains(QStringLiteral("ALSA lib")), qPrintable(uscita));
+}
+
 class TestAudio : public QObject
 {
     Q_OBJECT
@@ -140,11 +123,17 @@ class TestAudio : public QObject
     void initTestCase();
     void unTastoGiustoSiSenteSoloColSuono();
     void gliApplausiDuranoDueSecondi();
+    void dopoUnaPausaLungaLUscitaSiChiudeEIlSuonoTornaSubito();
     void laMusicaSuonaSiFermaERicomincia();
+    void ogniTastoSuonaAncheDopoUnaRaffica_data();
+    void ogniTastoSuonaAncheDopoUnaRaffica();
     void ilValoreDelVolume_data();
     void ilValoreDelVolume();
     void ilVolumeGeneraleSegueLaManopola();
+    void ilLivelloDelSinkInDecibel_data();
+    void ilLivelloDelSinkInDecibel();
     void senzaServerAudioTuttoFunziona();
+    void ilSuonoTornaQuandoTornaIlServer();
 };
 
 void TestAudio::initTestCase()
@@ -167,6 +156,7 @@ void TestAudio::unTastoGiustoSiSenteSoloColSuono()
         m->comando(QStringLiteral("Open"));
     QTest::qWait(300); // the players load their files
     Registrazione r;
+    QVERIFY(r.attiva());
     QTest::qWait(300);
     p.d.SuonoAttivo = 0;
     game.Suoni(QStringLiteral("Click"));
@@ -188,6 +178,43 @@ void TestAudio::unTastoGiustoSiSenteSoloColSuono()
     QVERIFY(r.picco(ping, ping + 0.4) > 3000);
 }
 
+void TestAudio::dopoUnaPausaLungaLUscitaSiChiudeEIlSuonoTornaSubito()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
+        QSKIP("child run");
+    auto flussoDeiSuoni = [] {
+        QProcess p;
+        p.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        p.waitForFinished(5000);
+        return QString::fromUtf8(p.readAllStandardOutput())
+            .contains(QStringLiteral("Suoni dell'esercizio"));
+    };
+    ProgrammaSonoro p;
+    OUTFrm01& game = *p.finestra->game();
+    game.lettori().ping->comando(QStringLiteral("Open"));
+    p.d.SuonoAttivo = -1;
+    game.Suoni(QStringLiteral("Ping"));
+    QTRY_VERIFY_WITH_TIMEOUT(flussoDeiSuoni(), 3000);
+    // A pupil who stops to think keeps a ready output: the next key is heard at once.
+    QTest::qWait(6500);
+    QVERIFY(flussoDeiSuoni());
+    // Idle between exercises: the output's stream goes away, so its thread stops waking.
+    rilasciaUscitaEffetti();
+    QTRY_VERIFY_WITH_TIMEOUT(!flussoDeiSuoni(), 12000);
+    Registrazione r;
+    QVERIFY(r.attiva());
+    QTest::qWait(300);
+    const double tasto = r.adesso();
+    game.Suoni(QStringLiteral("Ping"));
+    QTest::qWait(1000);
+    r.ferma();
+    const double primo = r.primoSuono(tasto);
+    QVERIFY2(primo >= 0, "the ping after the rest was not heard");
+    qInfo("ping after the rest: first sample %.0f ms after play", (primo - tasto) * 1000);
+    QVERIFY2(primo - tasto < 0.15, qPrintable(QString::number(primo - tasto)));
+    QVERIFY(r.picco(primo + 0.3, primo + 0.4) > Registrazione::Soglia);
+}
+
 void TestAudio::gliApplausiDuranoDueSecondi()
 {
     if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
@@ -197,6 +224,7 @@ void TestAudio::gliApplausiDuranoDueSecondi()
     game.lettori().applausi->comando(QStringLiteral("Open"));
     QTest::qWait(300);
     Registrazione r;
+    QVERIFY(r.attiva());
     QTest::qWait(200);
     p.d.SuonoAttivo = -1;
     const double inizio = r.adesso();
@@ -226,7 +254,7 @@ void TestAudio::laMusicaSuonaSiFermaERicomincia()
     QTemporaryDir cartella;
     QFile brano(cartella.filePath(QStringLiteral("trentatre.mid")));
     QVERIFY(brano.open(QIODevice::WriteOnly));
-    brano.write(brevissimo());
+    brano.write(branoDiProva());
     brano.close();
     const QString prima = QDir::currentPath();
     QDir::setCurrent(cartella.path());
@@ -239,6 +267,7 @@ void TestAudio::laMusicaSuonaSiFermaERicomincia()
         f.Form_Load(); // opens the tune, moves to its start, pauses: silent
         f.Knob2()->setValue(100);
         Registrazione r;
+        QVERIFY(r.attiva());
         QTest::qWait(600);
         QCOMPARE(r.picco(0, r.adesso()), 0);
         QSignalSpy fine(&f.musica(), &Mci::fatto);
@@ -259,9 +288,87 @@ void TestAudio::laMusicaSuonaSiFermaERicomincia()
         for (const QList<QVariant>& argomenti : fine)
             QVERIFY(argomenti.at(0).toInt() == 1 || argomenti.at(0).toInt() == 4);
         // Sound in the last loop, after at least two ends: the piece restarted from the top.
-        QVERIFY(r.picco(r.durata() - 0.6, r.durata()) > Registrazione::Soglia);
+        QVERIFY(r.picco(r.fine() - 0.6, r.fine()) > Registrazione::Soglia);
     }
     QDir::setCurrent(prima);
+}
+
+enum class Raffica { Sbagliati, Tenuto, Giusti };
+Q_DECLARE_METATYPE(Raffica)
+
+void TestAudio::ogniTastoSuonaAncheDopoUnaRaffica_data()
+{
+    QTest::addColumn<Raffica>("raffica");
+    QTest::newRow("600 tasti sbagliati, 60 al secondo") << Raffica::Sbagliati;
+    QTest::newRow("un tasto sbagliato tenuto 3 secondi") << Raffica::Tenuto;
+    QTest::newRow("una frase scritta a 30 tasti al secondo") << Raffica::Giusti;
+}
+
+// Slow keys are heard one by one before and after the burst, each from its start; a ping that is
+// not restarted lasts as long as its file.
+void TestAudio::ogniTastoSuonaAncheDopoUnaRaffica()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
+        QSKIP("child run");
+    QFETCH(Raffica, raffica);
+    constexpr double Lento = 1.2;
+    constexpr int Prima = 3;
+    constexpr int Dopo = 6;
+    const Passo::Tipo tipo = raffica == Raffica::Giusti ? Passo::Giusto : Passo::Sbagliato;
+    QList<Passo> frase;
+    double t = aggiungi(frase, 0.5, Prima, Lento, tipo, true);
+    if (raffica == Raffica::Sbagliati) {
+        t = aggiungi(frase, t, 600, 1.0 / 60, Passo::Sbagliato, false);
+    } else if (raffica == Raffica::Tenuto) {
+        // X's usual repeat: 660 ms, then 25 a second.
+        frase << Passo{t, Passo::Sbagliato, false};
+        aggiungi(frase, t + 0.66, 58, 0.04, Passo::Ripetuto, false);
+        t += 3.0;
+        frase << Passo{t, Passo::Rilascio, false};
+    } else {
+        aggiungi(frase, t, 40, 1.0 / 30, Passo::Giusto, false); // to the end of the phrase
+    }
+    QList<QList<Passo>> copione{frase};
+    if (raffica == Raffica::Giusti)
+        copione << QList<Passo>{}; // the slow keys after it in the next phrase
+    t = aggiungi(copione.back(), raffica == Raffica::Giusti ? 0.5 : t + Lento, Dopo, Lento, tipo,
+                 true);
+    copione.back() << Passo{t, Passo::Esc, false};
+
+    ProgrammaSonoro p;
+    p.d.SuonoAttivo = -1;
+    Registrazione r;
+    QVERIFY(r.attiva());
+    Tastiera tastiera(p, r, copione);
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    p.finestra->cmdLetItRain()->click();
+    QTest::qWait(300);
+    r.ferma();
+
+    QCOMPARE(tastiera.contati.size(), Prima + Dopo);
+    const double durataPing = 0.45; // Ping.wav
+    QStringList difetti;
+    for (qsizetype i = 0; i < tastiera.contati.size(); ++i) {
+        const double tasto = tastiera.contati[i];
+        const QString quale = QStringLiteral("%1 %2: ").arg(i < Prima ? "prima" : "dopo").arg(i);
+        const double inizio = r.primoSuono(tasto - 0.015, tasto + 0.1);
+        if (r.picco(tasto - 0.35, tasto - 0.02) >= Registrazione::Soglia)
+            difetti << quale + QStringLiteral("non era silenzio prima");
+        else if (inizio < 0)
+            difetti << quale + QStringLiteral("non si è sentito");
+        else if (tipo == Passo::Sbagliato &&
+                 std::abs(r.suonato(inizio, tasto + 1.0) - durataPing) > 0.02)
+            difetti << quale + QStringLiteral("suonato %1 s su %2 s")
+                                   .arg(r.suonato(inizio, tasto + 1.0))
+                                   .arg(r.ultimoSuono(inizio, tasto + 1.0) - inizio);
+    }
+    QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+    // The burst was heard through to its last key.
+    double ultimo = 0;
+    for (double k : tastiera.tuttiITasti)
+        if (k < tastiera.contati[Prima])
+            ultimo = k;
+    QVERIFY(r.picco(ultimo, ultimo + 0.1) > 3000);
 }
 
 void TestAudio::ilValoreDelVolume_data()
@@ -269,13 +376,13 @@ void TestAudio::ilValoreDelVolume_data()
     QTest::addColumn<int>("posizione");
     QTest::addColumn<long>("massimo");
     QTest::addColumn<long>("valore");
-    QTest::newRow("0") << 0 << 65535L << 0L;
-    QTest::newRow("1") << 1 << 65535L << 437L;
-    QTest::newRow("5: metà al pari") << 5 << 65535L << 2184L;
-    QTest::newRow("10: avvio") << 10 << 65535L << 4369L;
-    QTest::newRow("15: metà al pari") << 15 << 65535L << 6554L;
-    QTest::newRow("100: due terzi") << 100 << 65535L << 43690L;
-    QTest::newRow("100 su 65536") << 100 << 65536L << 43691L;
+    QTest::addColumn<double>("decibel");
+    QTest::newRow("0: silenzio") << 0 << 65536L << 0L << -HUGE_VAL;
+    QTest::newRow("1") << 1 << 65536L << 12334L << -43.52;
+    QTest::newRow("10: avvio") << 10 << 65536L << 26574L << -23.52;
+    QTest::newRow("100: fine della manopola") << 100 << 65536L << 57251L << -3.52;
+    QTest::newRow("150: tutto") << 150 << 65536L << 65536L << 0.0;
+    QTest::newRow("100 su 65535") << 100 << 65535L << 57250L << -3.52;
 }
 
 void TestAudio::ilValoreDelVolume()
@@ -283,7 +390,15 @@ void TestAudio::ilValoreDelVolume()
     QFETCH(int, posizione);
     QFETCH(long, massimo);
     QFETCH(long, valore);
+    QFETCH(double, decibel);
     QCOMPARE(valoreVolume(posizione, massimo), valore);
+    if (std::isinf(decibel))
+        QVERIFY(std::isinf(decibelVolume(posizione)) && decibelVolume(posizione) < 0);
+    else
+        QVERIFY(std::abs(decibelVolume(posizione) - decibel) < 0.005);
+    // PulseAudio's scale: dB = 60 log10(raw / maximum).
+    if (valore > 0)
+        QVERIFY(std::abs(60 * std::log10(double(valore) / massimo) - decibel) < 0.01);
 }
 
 void TestAudio::ilVolumeGeneraleSegueLaManopola()
@@ -301,6 +416,35 @@ void TestAudio::ilVolumeGeneraleSegueLaManopola()
     QVERIFY(volumeSink() < massimo);
     p.finestra->Knob2()->setValue(5);
     QTRY_COMPARE(volumeSink(), valoreVolume(5, massimo));
+}
+
+void TestAudio::ilLivelloDelSinkInDecibel_data()
+{
+    QTest::addColumn<int>("posizione");
+    QTest::addColumn<double>("decibel");
+    QTest::newRow("avvio, manopola non toccata") << -1 << -23.52;
+    QTest::newRow("50") << 50 << -9.54;
+    QTest::newRow("100") << 100 << -3.52;
+    QTest::newRow("0: silenzio") << 0 << -HUGE_VAL;
+}
+
+// The knob's fraction is the loudness heard.
+void TestAudio::ilLivelloDelSinkInDecibel()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
+        QSKIP("child run");
+    QFETCH(int, posizione);
+    QFETCH(double, decibel);
+    Programma p;
+    if (posizione >= 0) {
+        p.finestra->Knob2()->setValue(posizione == 0 ? 1 : 0); // a change, whatever it showed
+        p.finestra->Knob2()->setValue(posizione);
+    }
+    if (std::isinf(decibel))
+        QTRY_VERIFY(std::isinf(decibelSink()));
+    else
+        QTRY_VERIFY2(std::abs(decibelSink() - decibel) < 1.0,
+                     qPrintable(QString::number(decibelSink())));
 }
 
 void TestAudio::senzaServerAudioTuttoFunziona()
@@ -324,21 +468,91 @@ void TestAudio::senzaServerAudioTuttoFunziona()
         QVERIFY2(tempo.elapsed() < 10000, qPrintable(QString::number(tempo.elapsed())));
         return;
     }
-    QTemporaryDir vuota;
-    QProcess figlio;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_FIGLIO_SENZA_SERVER"), QStringLiteral("1"));
-    env.insert(QStringLiteral("PULSE_SERVER"),
-               QStringLiteral("unix:") + vuota.filePath(QStringLiteral("nessuno")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), vuota.path());
-    figlio.setProcessEnvironment(env);
-    figlio.setProcessChannelMode(QProcess::MergedChannels);
-    figlio.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("senzaServerAudioTuttoFunziona")});
-    QVERIFY(figlio.waitForFinished(60000));
-    const QString uscita = QString::fromLocal8Bit(figlio.readAll());
-    QVERIFY2(figlio.exitCode() == 0, qPrintable(uscita));
-    QVERIFY2(!uscita.contains(QStringLiteral("ALSA lib")), qPrintable(uscita));
+    eseguiFiglio(QStringLiteral("senzaServerAudioTuttoFunziona"));
+}
+
+// Starts or stops the private sound server of a child run.
+void serverAudio(bool acceso)
+{
+    QProcess p;
+    if (acceso)
+        p.start(QStringLiteral("bash"), {QStringLiteral(VELMORA_PULSE_PRIVATO)});
+    else
+        p.start(QStringLiteral("pulseaudio"), {QStringLiteral("-k")});
+    QVERIFY(p.waitForFinished(20000));
+    if (acceso)
+        QCOMPARE(p.exitCode(), 0);
+    else
+        QTRY_VERIFY(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("info")}) != 0);
+}
+
+// One exercise with sound on: a wrong key, then Esc. Checks the ping, and the music that
+// resumes when the game window hides.
+void esercizioCheSuona(Programma& p, double decibelAtteso)
+{
+    Registrazione r;
+    QVERIFY(r.attiva());
+    Tastiera tastiera(p, r, {{Passo{0.3, Passo::Sbagliato, true}, Passo{1.0, Passo::Esc, false}}});
+    rispondiNome(QStringLiteral("Verdi Anna"));
+    p.finestra->cmdLetItRain()->click();
+    const double nascosta = r.adesso();
+    QTest::qWait(2500);
+    r.ferma();
+    QCOMPARE(tastiera.contati.size(), 1);
+    const double ping = tastiera.contati.front();
+    QVERIFY2(r.primoSuono(ping - 0.015, ping + 0.1) >= 0, "no ping");
+    QVERIFY2(r.picco(nascosta + 0.5, r.fine()) > Registrazione::Soglia,
+             qPrintable(QStringLiteral("no music: %1 s recorded after the window hid")
+                            .arg(r.fine() - nascosta)));
+    QVERIFY2(std::abs(decibelSink() - decibelAtteso) < 1.0,
+             qPrintable(QString::number(decibelSink())));
+}
+
+// No sound server at start-up, then one that comes, goes away and comes back while the program
+// runs: nothing hangs, and the next exercise has its cues, its music and its volume again.
+void TestAudio::ilSuonoTornaQuandoTornaIlServer()
+{
+    if (!qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER")) {
+        eseguiFiglio(QStringLiteral("ilSuonoTornaQuandoTornaIlServer"));
+        return;
+    }
+    Programma p(false);
+    QCOMPARE(p.messaggioAvvio, MessaggioNoMixer);
+    copiaSuoni(p.cartella.path());
+    QFile brano(p.cartella.filePath(QStringLiteral("trentatre.mid")));
+    QVERIFY(brano.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // Notes of a quarter second for three seconds: wherever it resumes, it sounds at once.
+    brano.write(branoDiProva(12, 240, 240));
+    brano.close();
+    p.finestra->azione(QStringLiteral("mnuInfo"))->trigger(); // opens the tune, now there
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    p.finestra->Knob2()->setValue(100);
+
+    serverAudio(true);
+    esercizioCheSuona(p, decibelVolume(100));
+
+    serverAudio(false);
+    p.finestra->Knob2()->setValue(50);
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    {
+        Alunno alunno(p, {Piano{2, {}}});
+        rispondiNome(QStringLiteral("Verdi Anna"));
+        p.finestra->cmdLetItRain()->click(); // an exercise without any server
+        QVERIFY(p.d.Abbandono);
+    }
+
+    serverAudio(true);
+    esercizioCheSuona(p, decibelVolume(50)); // the knob's last position, set at START
+
+    // Gone and back between two exercises, with nothing touched meanwhile.
+    serverAudio(false);
+    serverAudio(true);
+    esercizioCheSuona(p, decibelVolume(50));
+    p.finestra->Knob2()->setValue(60);
+    QTRY_VERIFY2(std::abs(decibelSink() - decibelVolume(60)) < 1.0,
+                 qPrintable(QString::number(decibelSink())));
+    serverAudio(false);
 }
 
 QTEST_MAIN(TestAudio)

@@ -1,0 +1,12 @@
+#pragma once
+// `velmora --verifica`: tells a technician, without a display, whether the installed program
+// finds its sounds, its tune, the SoundFont and Qt's Italian translations.
+
+#include <QTextStream>
+
+namespace velmora {
+
+// Writes one line a piece of data; returns the exit code: 0 when everything was found, else 1.
+int verificaInstallazione(QTextStream& uscita);
+
+} // namespace velmora

@@ -1,0 +1,15 @@
+#pragma once
+// A class's results files as the exercise writes them, made up for the benchmark and the
+// screenshots: 25 pupils whose speed grows and whose errors fall over the school year.
+
+#include "results/risultati.h"
+
+#include <QString>
+
+namespace velmora::banco {
+
+// Writes `record` records to DatiLett.csv and DatiLett.txt in `cartella`, in the writer's formats,
+// from 12 September 2024 on. False when a file cannot be written.
+bool scriviClasse(const QString& cartella, int record, quint32 seme = 2024);
+
+} // namespace velmora::banco

@@ -1,0 +1,184 @@
+#include "registro/finestre/modelloregistro.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace velmora::registro {
+
+namespace {
+// Up to this many new rows go in one by one, keeping the selection; more, and the table is
+// filled again.
+constexpr qsizetype InserimentiSingoli = 200;
+} // namespace
+
+ModelloRegistro::ModelloRegistro(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString ModelloRegistro::intestazione(Colonna c)
+{
+    switch (c) {
+    case Colonna::Alunno:
+        return QStringLiteral("Alunno");
+    case Colonna::Livello:
+        return QStringLiteral("Livello");
+    case Colonna::Battute:
+        return QStringLiteral("Battute/min");
+    case Colonna::Errori:
+        return QStringLiteral("Errori");
+    case Colonna::Data:
+        return QStringLiteral("Data");
+    case Colonna::Ora:
+        return QStringLiteral("Ora");
+    case Colonna::Frasi:
+        return QStringLiteral("Frasi");
+    }
+    return {};
+}
+
+quint32 ModelloRegistro::alunnoDellaRiga(int riga) const
+{
+    return m_registro.righe()[m_ordine[size_t(riga)]].alunno;
+}
+
+QString ModelloRegistro::testo(const Riga& r, Colonna c) const
+{
+    switch (c) {
+    case Colonna::Alunno:
+        return m_registro.alunno(r.alunno).nome;
+    case Colonna::Livello:
+        return m_registro.livello(r.livello).etichetta();
+    case Colonna::Battute:
+        return r.battuteNote ? QString::number(r.battute) : QString();
+    case Colonna::Errori:
+        return QString::number(r.errori);
+    case Colonna::Data:
+        return QDate::fromJulianDay(r.giorno).toString(QStringLiteral("dd/MM/yyyy"));
+    case Colonna::Ora:
+        return QTime(0, 0).addSecs(r.secondi).toString(QStringLiteral("HH:mm:ss"));
+    case Colonna::Frasi:
+        return QString::number(r.frasi);
+    }
+    return {};
+}
+
+QStringList ModelloRegistro::testiRiga(int riga) const
+{
+    const Riga& r = m_registro.righe()[m_ordine[size_t(riga)]];
+    QStringList t;
+    for (int c = 0; c < NumeroColonne; ++c)
+        t << testo(r, Colonna(c));
+    return t;
+}
+
+int ModelloRegistro::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_ordine.size());
+}
+
+int ModelloRegistro::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : NumeroColonne;
+}
+
+QVariant ModelloRegistro::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_ordine.size())
+        return {};
+    const Colonna c = Colonna(index.column());
+    if (role == Qt::DisplayRole)
+        return testo(m_registro.righe()[m_ordine[size_t(index.row())]], c);
+    if (role == Qt::TextAlignmentRole)
+        return c == Colonna::Alunno ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                    : int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ModelloRegistro::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < NumeroColonne)
+        return intestazione(Colonna(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void ModelloRegistro::sort(int column, Qt::SortOrder order)
+{
+    m_colonna = column >= 0 && column < NumeroColonne ? column : -1;
+    m_verso = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Selected and current rows follow their records to the new places.
+    const QModelIndexList vecchi = persistentIndexList();
+    std::vector<quint32> righe;
+    righe.reserve(size_t(vecchi.size()));
+    for (const QModelIndex& i : vecchi)
+        righe.push_back(m_ordine[size_t(i.row())]);
+    if (m_colonna >= 0)
+        m_registro.ordina(m_ordine, Colonna(m_colonna), m_verso);
+    else
+        std::sort(m_ordine.begin(), m_ordine.end());
+    if (!vecchi.isEmpty()) {
+        std::vector<int> dove(m_registro.righe().size(), -1);
+        for (size_t p = 0; p < m_ordine.size(); ++p)
+            dove[m_ordine[p]] = int(p);
+        QModelIndexList nuovi;
+        for (qsizetype k = 0; k < vecchi.size(); ++k)
+            nuovi << index(dove[righe[size_t(k)]], vecchi[k].column());
+        changePersistentIndexList(vecchi, nuovi);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ModelloRegistro::impostaFiltro(const Filtro& f)
+{
+    beginResetModel();
+    m_filtro = f;
+    m_ammessi = m_registro.alunniAmmessi(f.alunno);
+    m_ordine = m_registro.filtra(f);
+    if (m_colonna >= 0)
+        m_registro.ordina(m_ordine, Colonna(m_colonna), m_verso);
+    endResetModel();
+}
+
+void ModelloRegistro::applica(const Lettura& lettura)
+{
+    if (lettura.daCapo) {
+        beginResetModel();
+        m_registro.svuota();
+        m_ordine.clear();
+        m_illeggibili = 0;
+        endResetModel();
+    }
+    m_illeggibili += lettura.illeggibili;
+    if (!lettura.cambiata())
+        return;
+    const quint32 primaNuova = quint32(m_registro.righe().size());
+    const bool nomiCambiati = m_registro.aggiungi(lettura.record);
+    m_ammessi = m_registro.alunniAmmessi(m_filtro.alunno);
+    if (lettura.record.size() > InserimentiSingoli || m_ordine.empty()) {
+        impostaFiltro(m_filtro);
+    } else {
+        inserisci(primaNuova);
+        if (nomiCambiati) {
+            if (m_colonna == int(Colonna::Alunno))
+                sort(m_colonna, m_verso);
+            if (!m_ordine.empty())
+                emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+        }
+    }
+    emit datiCambiati();
+}
+
+void ModelloRegistro::inserisci(quint32 primaNuova)
+{
+    for (quint32 i = primaNuova; i < m_registro.righe().size(); ++i) {
+        if (!m_registro.passa(m_filtro, m_ammessi, i))
+            continue;
+        const qsizetype p = m_colonna >= 0
+                                ? m_registro.posizione(m_ordine, i, Colonna(m_colonna), m_verso)
+                                : qsizetype(m_ordine.size());
+        beginInsertRows({}, int(p), int(p));
+        m_ordine.insert(m_ordine.begin() + p, i);
+        endInsertRows();
+    }
+}
+
+} // namespace velmora::registro

@@ -1,0 +1,55 @@
+#pragma once
+// The register's table: the rows that pass the filter, in the chosen order, over compact rows.
+
+#include "registro/lettore.h"
+#include "registro/registro.h"
+
+#include <QAbstractTableModel>
+
+namespace velmora::registro {
+
+class ModelloRegistro : public QAbstractTableModel
+{
+    Q_OBJECT
+  public:
+    explicit ModelloRegistro(QObject* parent = nullptr);
+
+    const Registro& registro() const { return m_registro; }
+    const std::vector<quint32>& ordine() const { return m_ordine; }
+    const Filtro& filtro() const { return m_filtro; }
+    int illeggibili() const { return m_illeggibili; }
+    int colonnaOrdinata() const { return m_colonna; }
+    Qt::SortOrder verso() const { return m_verso; }
+    // The pupil of a row of the table.
+    quint32 alunnoDellaRiga(int riga) const;
+    // The texts of a row as the table shows them.
+    QStringList testiRiga(int riga) const;
+    static QString intestazione(Colonna c);
+
+    void applica(const Lettura& lettura);
+    void impostaFiltro(const Filtro& f);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+  signals:
+    // Records or pupils' shown names changed: statistics and lists must be made again.
+    void datiCambiati();
+
+  private:
+    QString testo(const Riga& r, Colonna c) const;
+    void inserisci(quint32 primaNuova);
+
+    Registro m_registro;
+    std::vector<quint32> m_ordine;
+    Filtro m_filtro;
+    std::vector<char> m_ammessi;
+    int m_illeggibili = 0;
+    int m_colonna = -1; // -1: file order
+    Qt::SortOrder m_verso = Qt::AscendingOrder;
+};
+
+} // namespace velmora::registro

@@ -1,0 +1,55 @@
+#pragma once
+// The class summary: one row per pupil and level.
+
+#include "registro/registro.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+namespace velmora::registro {
+
+class ModelloRiepilogo : public QAbstractTableModel
+{
+    Q_OBJECT
+  public:
+    enum Colonna { Alunno, Livello, Esercizi, Migliore, Ultimo, UltimiErrori, UltimaData, Numero };
+    // The value a column sorts by (numbers as numbers, an unset rate below every rate).
+    // Invalid for a rate never computed.
+    static constexpr int RuoloOrdine = Qt::UserRole + 1;
+
+    explicit ModelloRiepilogo(QObject* parent = nullptr);
+    void aggiorna(const Registro& registro, const std::vector<quint32>& indici);
+    static QString intestazione(int colonna);
+    QStringList testiRiga(int riga) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    struct Voce
+    {
+        QString alunno;
+        QString livello;
+        int rangoAlunno;
+        int rangoLivello;
+        VoceRiepilogo v;
+    };
+    QString testo(const Voce& v, int colonna) const;
+    std::vector<Voce> m_voci;
+};
+
+// Sorts the summary by its sort role; a rate never computed is last in both orders, as in the
+// register.
+class OrdineRiepilogo : public QSortFilterProxyModel
+{
+    Q_OBJECT
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool lessThan(const QModelIndex& sinistra, const QModelIndex& destra) const override;
+};
+
+} // namespace velmora::registro

@@ -1,0 +1,53 @@
+#pragma once
+// One pupil's progress: keystrokes per minute and errors over time, one line per level, and the
+// pupil's summary by level.
+
+#include "registro/registro.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QChartView;
+class QChart;
+class QVBoxLayout;
+
+namespace velmora::registro {
+
+class PaginaAlunno : public QWidget
+{
+    Q_OBJECT
+  public:
+    explicit PaginaAlunno(QWidget* parent = nullptr);
+    // The pupils and rows to show (those of the level and date filters), kept until the next call.
+    void aggiorna(const Registro& registro, const std::vector<quint32>& indici);
+    // Shows a pupil by id; false when there is none such.
+    bool scegli(quint32 alunno);
+    qint64 alunnoScelto() const { return m_alunno; }
+    QString nomeScelto() const;
+    // The summary by level of the chosen pupil, as rows of texts.
+    QList<QStringList> righeRiepilogo() const;
+    static QStringList intestazioniRiepilogo();
+    // The two charts, drawn into a rectangle of a page.
+    void disegnaGrafici(QPainter& p, const QRectF& dove);
+
+  signals:
+    void alunnoCambiato(qint64 alunno);
+
+  private:
+    void mostra();
+    void assicuraGrafici();
+    void sceltaCambiata(int indice);
+
+    const Registro* m_registro = nullptr;
+    std::vector<quint32> m_indici;
+    qint64 m_alunno = -1;
+    QString m_chiave; // keeps the choice across re-readings of the file
+    QComboBox* m_scelta;
+    QLabel* m_riepilogo;
+    QVBoxLayout* m_grafici;
+    QChartView* m_battute = nullptr;
+    QChartView* m_errori = nullptr;
+};
+
+} // namespace velmora::registro

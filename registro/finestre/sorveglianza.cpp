@@ -1,0 +1,118 @@
+#include "registro/finestre/sorveglianza.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <memory>
+
+namespace velmora::registro {
+
+namespace {
+// Notifications often come in bursts (one per write): read once after the burst.
+constexpr int AttesaNotifica = 30;
+
+class Lavoratore : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit Lavoratore(OpzioniSorveglianza opzioni) : m_opzioni(opzioni)
+    {
+        m_controllo.setInterval(m_opzioni.intervalloMs);
+        connect(&m_controllo, &QTimer::timeout, this, &Lavoratore::leggi);
+        m_subito.setSingleShot(true);
+        m_subito.setInterval(AttesaNotifica);
+        connect(&m_subito, &QTimer::timeout, this, &Lavoratore::leggi);
+        if (m_opzioni.notifiche) {
+            m_osservatore = new QFileSystemWatcher(this);
+            connect(m_osservatore, &QFileSystemWatcher::fileChanged, &m_subito,
+                    qOverload<>(&QTimer::start));
+            connect(m_osservatore, &QFileSystemWatcher::directoryChanged, &m_subito,
+                    qOverload<>(&QTimer::start));
+        }
+    }
+
+    void segui(const QString& csv, const QString& testo, bool fisso)
+    {
+        m_lettore = std::make_unique<LettoreRisultati>(csv, testo, fisso);
+        m_ultima = Lettura();
+        m_primaVolta = true;
+        if (m_osservatore && !m_osservatore->files().isEmpty())
+            m_osservatore->removePaths(m_osservatore->files());
+        if (m_osservatore && !m_osservatore->directories().isEmpty())
+            m_osservatore->removePaths(m_osservatore->directories());
+        m_controllo.start();
+        leggi();
+    }
+
+  signals:
+    void letto(const velmora::registro::Lettura& lettura);
+
+  private:
+    void leggi()
+    {
+        if (!m_lettore)
+            return;
+        Lettura l = m_lettore->leggi();
+        osserva(l.file);
+        // Nothing new and nothing different to say: the window need not hear of it.
+        const bool uguale = !l.cambiata() && l.stato == m_ultima.stato && l.file == m_ultima.file &&
+                            l.errore == m_ultima.errore && l.rigaInAttesa == m_ultima.rigaInAttesa;
+        if (uguale && !m_primaVolta)
+            return;
+        m_primaVolta = false;
+        m_ultima.stato = l.stato;
+        m_ultima.file = l.file;
+        m_ultima.errore = l.errore;
+        m_ultima.rigaInAttesa = l.rigaInAttesa;
+        emit letto(l);
+    }
+
+    // A watched file that was replaced or deleted drops out of the watch: add it back.
+    void osserva(const QString& file)
+    {
+        if (!m_osservatore)
+            return;
+        const QString cartella = QFileInfo(file).absolutePath();
+        if (QFileInfo(file).isFile() && !m_osservatore->files().contains(file))
+            m_osservatore->addPath(file);
+        if (QFileInfo(cartella).isDir() && !m_osservatore->directories().contains(cartella))
+            m_osservatore->addPath(cartella);
+    }
+
+    OpzioniSorveglianza m_opzioni;
+    // Children, so they move to the reading thread with it.
+    QTimer m_controllo{this};
+    QTimer m_subito{this};
+    QFileSystemWatcher* m_osservatore = nullptr;
+    std::unique_ptr<LettoreRisultati> m_lettore;
+    Lettura m_ultima;
+    bool m_primaVolta = true;
+};
+} // namespace
+
+Sorveglianza::Sorveglianza(OpzioniSorveglianza opzioni, QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<Lettura>();
+    auto* lavoratore = new Lavoratore(opzioni);
+    lavoratore->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, lavoratore, &QObject::deleteLater);
+    connect(this, &Sorveglianza::seguiInThread, lavoratore, &Lavoratore::segui);
+    connect(lavoratore, &Lavoratore::letto, this, &Sorveglianza::letto);
+    m_thread.setObjectName(QStringLiteral("lettura risultati"));
+    m_thread.start();
+}
+
+Sorveglianza::~Sorveglianza()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void Sorveglianza::segui(const QString& csv, const QString& testo, bool fisso)
+{
+    emit seguiInThread(csv, testo, fisso);
+}
+
+} // namespace velmora::registro
+
+#include "sorveglianza.moc"

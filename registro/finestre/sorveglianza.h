@@ -1,0 +1,38 @@
+#pragma once
+// Keeps reading the results while the register is open, in a thread of its own so a slow or
+// stalled network share never freezes the window. A check every second reopens the file (shares
+// send no change notifications); where notifications do arrive they make the check at once.
+
+#include "registro/lettore.h"
+
+#include <QObject>
+#include <QThread>
+
+namespace velmora::registro {
+
+struct OpzioniSorveglianza
+{
+    int intervalloMs = 1000;
+    bool notifiche = true; // false: only the periodic check, as on a network share
+};
+
+class Sorveglianza : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit Sorveglianza(OpzioniSorveglianza opzioni = {}, QObject* parent = nullptr);
+    ~Sorveglianza() override;
+    // Starts following the results of a folder (or one file when `fisso`), from the beginning.
+    void segui(const QString& csv, const QString& testo, bool fisso);
+
+  signals:
+    void letto(const velmora::registro::Lettura& lettura);
+    void seguiInThread(const QString& csv, const QString& testo, bool fisso);
+
+  private:
+    QThread m_thread;
+};
+
+} // namespace velmora::registro
+
+Q_DECLARE_METATYPE(velmora::registro::Lettura)
