@@ -10,7 +10,9 @@ QString trovaFileSuono(const QString& nome)
 {
     if (nome.isEmpty())
         return {};
-    const QStringList cartelle = {QDir::currentPath(),
+    // The working folder (a portable folder, as on Windows), the program's own folder (a build),
+    // then the installed data.
+    const QStringList cartelle = {QDir::currentPath(), QCoreApplication::applicationDirPath(),
                                   QCoreApplication::applicationDirPath() +
                                       QStringLiteral("/../share/velmora"),
                                   QStringLiteral(VELMORA_DATADIR)};
