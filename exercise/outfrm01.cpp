@@ -161,6 +161,8 @@ void OUTFrm01::closeEvent(QCloseEvent* e)
     m_d.FraseAttiva = false;
     m_d.Abbandono = true;
     hide();
+    if (m_svegliaAnimazione)
+        m_svegliaAnimazione();
 }
 
 void OUTFrm01::eseguiEsercizio()
@@ -299,6 +301,18 @@ void OUTFrm01::CadutaLettere()
         fotogramma.start(std::max(0, static_cast<int>(std::lround((prossimo - ora) * 1000.0))));
         prossimo += periodo;
     };
+    // Once every letter keeps within half a device pixel of the floor no frame can change the
+    // picture: frames stop until a key needs the loop again.
+    const double mezzoPixel = 0.5 / ((m_outpct->aPixel(0, 1).y() - m_outpct->aPixel(0, 0).y()) *
+                                     m_outpct->devicePixelRatioF());
+    bool ferma = false;
+    m_svegliaAnimazione = [&] {
+        if (ferma) {
+            ferma = false;
+            prossimo = tempoReale.nsecsElapsed() / 1e9;
+            programma();
+        }
+    };
     connect(&fotogramma, &QTimer::timeout, &animazione, [&] {
         moto.aggiorna(m_orologio.adesso());
         if (!m_d.FraseAttiva) {
@@ -307,7 +321,9 @@ void OUTFrm01::CadutaLettere()
         }
         moto.muovi(m_orologio.adesso());
         disegna(0);
-        programma();
+        ferma = moto.fermeEntro(mezzoPixel);
+        if (!ferma)
+            programma();
     });
     moto.muovi(m_orologio.adesso());
     disegna(0);
@@ -315,6 +331,7 @@ void OUTFrm01::CadutaLettere()
     m_inAnimazione = true;
     animazione.exec();
     m_inAnimazione = false;
+    m_svegliaAnimazione = nullptr;
 
     if (!m_d.FraseRestante.isEmpty())
         return; // abandoned: no applause, the letters stay as drawn
@@ -332,6 +349,8 @@ void OUTFrm01::OUTpct_KeyPress(QChar tasto)
         m_outpct->ricolora(static_cast<int>(posizione), BluScuro);
     if (esito.esc)
         hide();
+    if (m_svegliaAnimazione)
+        m_svegliaAnimazione(); // the phrase may be over
     Suoni(esito.giusto ? QStringLiteral("Click") : QStringLiteral("Ping"));
 }
 

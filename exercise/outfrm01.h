@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -76,7 +77,8 @@ class OUTFrm01 : public QMainWindow
     BarraStato* m_sb1 = nullptr;
     QTimer m_timer1;
     bool m_inCorso = false;
-    bool m_inAnimazione = false; // the letters on screen are this repetition's
+    bool m_inAnimazione = false;               // the letters on screen are this repetition's
+    std::function<void()> m_svegliaAnimazione; // frames again after the letters came to rest
     EsitoSalvataggio m_salvataggio;
     QString m_cartellaLavoro;
 };

@@ -60,6 +60,15 @@ bool MotoLettere::ferme() const
     return true;
 }
 
+bool MotoLettere::fermeEntro(double soglia) const
+{
+    // Between bounces a letter stays between its apex and the floor, and each apex is lower.
+    for (const Lettera& l : m_lettere)
+        if (m_pavimento - l.Quota >= soglia)
+            return false;
+    return true;
+}
+
 double MotoLettere::colonna(double scaleWidth, int n, int i, double cella)
 {
     return scaleWidth / 2.0 - std::floor(n / 2.0 + 1.0) * cella + i * cella;

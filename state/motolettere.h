@@ -37,6 +37,8 @@ class MotoLettere
     void aggiorna(double adesso);
     // True once every letter's apex lies within 0.1 units of the floor.
     bool ferme() const;
+    // True once no letter can leave the band `soglia` units above the floor any more.
+    bool fermeEntro(double soglia) const;
 
     // Damping from a generator value r in [0, 1).
     static double smorzamentoDa(double r) { return r * 25.0 / 100.0 + 0.2; }

@@ -32,6 +32,7 @@ class TestRegole : public QObject
     void ilCarattereDipendeDallaLunghezza();
     void ilPrimoRimbalzoTornaTraIl20EIl45PerCento();
     void ogniLetteraFinisceFermaSulPavimento();
+    void dopoLaQuietePiccolaNessunaLetteraNeEsce();
     void ilMotoNonDipendeDallaFrequenzaDeiFotogrammi();
 
     void giudizioDeiTasti_data();
@@ -197,6 +198,29 @@ void TestRegole::ogniLetteraFinisceFermaSulPavimento()
         moto.muovi(t);
         for (int i = 1; i <= 3; ++i)
             QVERIFY(moto.pavimento() - moto.lettera(i).PosY <= 0.1 + 1e-9);
+    }
+}
+
+void TestRegole::dopoLaQuietePiccolaNessunaLetteraNeEsce()
+{
+    // Half a pixel of a 96 dpi screen: frames stop once no letter can leave it.
+    const double soglia = 0.5 / 16;
+    MotoLettere moto(28.5625, 20, {0.2, 0.3, 0.4499}, 0);
+    QVERIFY(!moto.fermeEntro(soglia));
+    const double quiete =
+        animaFinche(moto, 1.0 / 60, 120, [&](double) { return moto.fermeEntro(soglia); });
+    QVERIFY(quiete > 0);
+    QVERIFY(moto.ferme());
+    // Wherever it is later, and however long the gap between frames, each letter stays inside.
+    for (double gap : {1.0 / 60, 0.5, 7.3}) {
+        double t = quiete;
+        for (int f = 0; f < 200; ++f) {
+            t += gap;
+            moto.aggiorna(t);
+            moto.muovi(t);
+            for (int i = 1; i <= 3; ++i)
+                QVERIFY(moto.pavimento() - moto.lettera(i).PosY < soglia);
+        }
     }
 }
 
