@@ -28,6 +28,7 @@ void installaRegistro()
 }
 
 constexpr int IntervalloSorveglianzaMs = 50;
+constexpr int AttesaSoundFontMs = 1000;
 constexpr int PeriodoMusica = 2048; // frames, about 43 ms at 48 kHz
 } // namespace
 
@@ -157,8 +158,9 @@ void MciMidi::comando(const QString& parola)
             return;
         }
         m_stato = Stato::Fermo;
-        // The SoundFont loads once the window is up, so that the first Play sounds at once.
-        QTimer::singleShot(0, this, [this] { preparaSintetizzatore(); });
+        // The SoundFont loads once the window is up and drawn (start-up stays quick), and before
+        // the pupil is likely to ask for music (the first Play then sounds at once).
+        QTimer::singleShot(AttesaSoundFontMs, this, [this] { preparaSintetizzatore(); });
         return;
     }
     if (m_stato == Stato::Chiuso)
