@@ -675,7 +675,23 @@ const char* const Storia =
     "server with XRender glyph sets (the program's CPU halved but the server's rose by a third).\n"
     "- Key to screen is now read from the X server's pixels, not from the paint event, since "
     "frames no longer go through paint events; the repaint count of the fall was dropped for the "
-    "same reason.\n";
+    "same reason.\n"
+    "- Frames once the letters rest. Each apex comes closer to the floor by the letter's own "
+    "share, so the last small bounces of a phrase go on for tens of seconds while no pixel "
+    "changes; the frame timer still woke 60 times a second. Frames now stop once no letter can "
+    "leave the band half a device pixel above the floor, and a key (or closing the window) "
+    "wakes the loop; the \"letters resting\" figures of the comparison include this.\n"
+    "- Idle with the music on. The real program with sound switched on, after an exercise, the "
+    "tune looping: 22–26 % of a core over 10 s (`/proc/<pid>/task/*/stat`), nearly all in "
+    "FluidSynth's audio thread and libpulse's loop thread: FluidSynth writes 64 frames at a "
+    "time by default, over 700 wake-ups a second. With periods of 2048 frames (43 ms; the music "
+    "needs no low latency): 2.2 %. The cues' SDL output woke about 94 times a second (1.25 %) "
+    "from the first exercise on, also between exercises; it now closes 5 s after the exercise "
+    "ends and its last cue faded, and the next exercise's set-up opens it again: idle with sound "
+    "off 0.1–0.2 % after an exercise.\n"
+    "- Start-up. The music player loaded the SoundFont on a zero timer after its Open, which "
+    "ran before the main window was first drawn (strace: 130 ms between the SoundFont's open and "
+    "the window's first resources, under strace). It now loads one second after start-up.\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
