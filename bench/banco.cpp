@@ -7,6 +7,7 @@
 //   velmora_banco prepara <folder> <lines>   a results folder whose files already hold that many
 //   lines
 
+#include "bench/processo.h"
 #include "exercise/quadrolettere.h"
 #include "mainwindow/etichetta.h"
 #include "mainwindow/frmmain.h"
@@ -42,23 +43,14 @@
 
 using namespace velmora;
 
+using velmora::banco::secondiCpu;
+
 namespace {
 
 // ---------- measuring helpers ----------
 
 // The letters of the longest phrase come to rest within about 10 s of the start of the fall.
 constexpr double SecondiMoto = 10;
-
-double secondiCpu(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray riga = f.readAll();
-    const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
-    return (campi.value(11).toDouble() + campi.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
-}
 
 // CPU time of every thread of a process, in seconds, from the scheduler's nanosecond counters.
 double secondiSchedstat(qint64 pid)

@@ -9,6 +9,7 @@
 //
 // Prints a Markdown section for bench/REPORT.md.
 
+#include "bench/processo.h"
 #include "classe.h"
 #include "registro/finestre/finestraregistro.h"
 #include "registro/finestre/modelloregistro.h"
@@ -33,6 +34,8 @@
 
 using namespace velmora;
 using namespace velmora::registro;
+
+using velmora::banco::secondiCpu;
 
 namespace {
 
@@ -84,16 +87,6 @@ struct Avvio
     long residente = -1;
     double cpuRiposo = -1; // % of one core while the window only checks the file
 };
-
-double secondiCpu(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray riga = f.readAll();
-    const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
-    return (campi.value(11).toDouble() + campi.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
-}
 
 Avvio avvia(const QString& eseguibile, const QString& cartellaLavoro, int quieteMs, int limiteMs,
             int riposoMs = 0)

@@ -150,7 +150,6 @@ void OUTFrm01::hideEvent(QHideEvent* e)
         return;
     if (m_d.suonoAttivo())
         m_principale.musica().comando(QStringLiteral("Play"));
-    rilasciaUscitaEffetti();
     emit nascosta();
 }
 

@@ -17,9 +17,10 @@ constexpr int CanaliAudio = 2;
 // key to its sound well under 30 ms and still survives a busy machine.
 constexpr int CampioniBuffer = 512;
 constexpr int CanaliMixerMinimi = 8;
-// The output's thread wakes about a hundred times a second even in silence: between exercises,
-// once the last cue has faded, the output is closed; the next exercise opens it again.
-constexpr int RiposoMs = 5000;
+// The output's thread wakes about a hundred times a second even in silence, a cost the fall of
+// the letters would carry throughout: once no cue has sounded for a while the output closes, and
+// the next cue opens it again (a few milliseconds: the audio system stays initialised).
+constexpr int RiposoMs = 2000;
 
 // One output for all cues of the process, with a mixing channel per player.
 class UscitaEffetti
@@ -31,7 +32,11 @@ class UscitaEffetti
         return u;
     }
 
-    ~UscitaEffetti() { chiudi(); }
+    ~UscitaEffetti()
+    {
+        chiudi();
+        fine();
+    }
 
     bool pronta()
     {
@@ -39,22 +44,23 @@ class UscitaEffetti
             // SDL disables the device when its server connection breaks; it never comes back.
             qWarning("velmora: uscita audio persa, la riapro");
             chiudi();
+            fine();
         }
         if (!m_aperta)
-            apri();
+            apri(true);
+        return m_aperta;
+    }
+
+    // Opens again an output that closed for idleness; the loaded sounds stay valid, as the
+    // format is the same.
+    bool risveglia()
+    {
+        if (m_aRiposo && !m_aperta)
+            apri(false);
         return m_aperta;
     }
 
     bool aperta() const { return m_aperta; }
-    // Closed only because nothing played for a while, not because it failed.
-    bool aRiposo() const { return m_aRiposo; }
-
-    // An exercise needs the output (true) or has ended (false).
-    void tieni(bool tenuta)
-    {
-        m_tenuta = tenuta;
-        inUso();
-    }
 
     // A cue starts: the output stays open at least RiposoMs after it.
     void inUso()
@@ -98,17 +104,21 @@ class UscitaEffetti
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     }
 
-    void apri()
+    // `nuova`: a fresh output, for which the sounds are loaded again.
+    void apri(bool nuova)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            avvisa(SDL_GetError());
-            m_aRiposo = false;
-            return;
+        if (!m_iniziato) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                avvisa(SDL_GetError());
+                m_aRiposo = false;
+                return;
+            }
+            m_iniziato = true;
         }
         if (Mix_OpenAudioDevice(Frequenza, AUDIO_S16SYS, CanaliAudio, CampioniBuffer, nullptr, 0) !=
             0) {
             avvisa(Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            fine();
             m_aRiposo = false; // tried again at the next exercise, not at every key
             return;
         }
@@ -120,7 +130,8 @@ class UscitaEffetti
         m_aperta = true;
         m_aRiposo = false;
         m_avvisato = false;
-        ++m_generazione;
+        if (nuova)
+            ++m_generazione;
         allargaCanali();
     }
 
@@ -129,13 +140,20 @@ class UscitaEffetti
         if (!m_aperta)
             return;
         Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_aperta = false;
+    }
+
+    // The audio system itself, after a failure: started afresh with the next output.
+    void fine()
+    {
+        if (m_iniziato)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_iniziato = false;
     }
 
     void riposa()
     {
-        if (!m_aperta || m_tenuta)
+        if (!m_aperta)
             return;
         if (Mix_Playing(-1) > 0) {
             m_riposo->start();
@@ -162,7 +180,7 @@ class UscitaEffetti
 
     bool m_aperta = false;
     bool m_aRiposo = false;
-    bool m_tenuta = false;
+    bool m_iniziato = false;
     bool m_avvisato = false;
     QPointer<QTimer> m_riposo;
     SDL_AudioDeviceID m_dispositivo = 0;
@@ -170,11 +188,6 @@ class UscitaEffetti
     std::vector<bool> m_canali;
 };
 } // namespace
-
-void rilasciaUscitaEffetti()
-{
-    UscitaEffetti::istanza().tieni(false);
-}
 
 MciEffetto::MciEffetto(QObject* parent) : Mci(parent)
 {
@@ -220,12 +233,12 @@ void MciEffetto::comando(const QString& parola)
 {
     if (parola == u"Open") {
         apri();
-        UscitaEffetti::istanza().tieni(true);
+        UscitaEffetti::istanza().inUso();
         return;
     }
     // An output closed for idleness opens again for the next cue.
-    if (parola == u"Play" && !aperto() && m_suono && UscitaEffetti::istanza().aRiposo())
-        apri();
+    if (parola == u"Play" && m_suono)
+        UscitaEffetti::istanza().risveglia();
     if (!aperto())
         return;
     if (parola == u"Prev" || parola == u"Stop") {

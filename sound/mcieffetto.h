@@ -28,8 +28,4 @@ class MciEffetto : public Mci
     bool m_avvisato = false;
 };
 
-// The exercise is over: the cues' output may close once silent for a while; the next "Open"
-// takes it again.
-void rilasciaUscitaEffetti();
-
 } // namespace velmora

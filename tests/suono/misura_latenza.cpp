@@ -36,13 +36,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no recording from the sound server's monitor\n");
         return 1;
     }
-    // Apart enough for each ping (0.45 s) to end in silence before the next key.
+    // Apart enough for each ping (0.45 s) to end in silence before the next key; with
+    // "--dopo-riposo" far enough apart for the cues' output to close before every key.
+    const bool dopoRiposo = QCoreApplication::arguments().contains(QStringLiteral("--dopo-riposo"));
+    const double intervallo = dopoRiposo ? 3.0 : 0.55;
     QRandomGenerator caso(9);
     QList<Passo> passi;
     double t = 0.5;
     for (int i = 0; i < Tasti; ++i) {
         passi << Passo{t, Passo::Sbagliato, true};
-        t += 0.55 + caso.bounded(0.15);
+        t += intervallo + caso.bounded(0.15);
     }
     passi << Passo{t, Passo::Esc, false};
     Tastiera tastiera(p, r, {passi});

@@ -1,7 +1,6 @@
 // Real sound through a real sound server: the cues, the music and the master volume, recorded
 // from the monitor of the private null sink that the test script starts.
 
-#include "sound/mcieffetto.h"
 #include "sound/volume.h"
 #include "tests/suono/registrazione.h"
 
@@ -195,12 +194,8 @@ void TestAudio::dopoUnaPausaLungaLUscitaSiChiudeEIlSuonoTornaSubito()
     p.d.SuonoAttivo = -1;
     game.Suoni(QStringLiteral("Ping"));
     QTRY_VERIFY_WITH_TIMEOUT(flussoDeiSuoni(), 3000);
-    // A pupil who stops to think keeps a ready output: the next key is heard at once.
-    QTest::qWait(6500);
-    QVERIFY(flussoDeiSuoni());
-    // Idle between exercises: the output's stream goes away, so its thread stops waking.
-    rilasciaUscitaEffetti();
-    QTRY_VERIFY_WITH_TIMEOUT(!flussoDeiSuoni(), 12000);
+    // Silence: the output's stream goes away, so its thread stops waking.
+    QTRY_VERIFY_WITH_TIMEOUT(!flussoDeiSuoni(), 8000);
     Registrazione r;
     QVERIFY(r.attiva());
     QTest::qWait(300);
