@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <poll.h>
 #include <sys/resource.h>
@@ -51,6 +52,16 @@ namespace {
 
 // The letters of the longest phrase come to rest within about 10 s of the start of the fall.
 constexpr double SecondiMoto = 10;
+
+// CPU time of this process, in seconds, from the scheduler's nanosecond counters; unlike a sum
+// over /proc/self/task it keeps the time of threads that ended (the cues' audio thread closes
+// while idle).
+double secondiCpuProprio()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 // CPU time of every thread of a process, in seconds, from the scheduler's nanosecond counters.
 double secondiSchedstat(qint64 pid)
@@ -381,7 +392,6 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     enum class Fase { Cerca, Caduta, Tasti, Fine } fase = Fase::Cerca;
     std::vector<double> dipinti;
     int lunghezza = 0;
-    const qint64 io = QCoreApplication::applicationPid();
     // CPU of the program and of the X server at the start, after the motion, at the end.
     double cpu0 = 0, xvfb0 = 0, cpuM = 0, xvfbM = 0;
     double cpuProgramma = NAN, cpuXvfb = NAN, cpuMoto = NAN, xvfbMoto = NAN;
@@ -437,16 +447,16 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             fase = Fase::Caduta;
             lunghezza = static_cast<int>(p.d.Frase.size());
             QTextStream(stderr) << "CADUTA_INIZIO" << Qt::endl;
-            cpu0 = secondiSchedstat(io);
+            cpu0 = secondiCpuProprio();
             xvfb0 = xvfb ? secondiSchedstat(xvfb) : 0;
             QTimer::singleShot(static_cast<int>(secondiMoto * 1000), p.f.get(), [&] {
-                cpuM = secondiSchedstat(io);
+                cpuM = secondiCpuProprio();
                 xvfbM = xvfb ? secondiSchedstat(xvfb) : 0;
                 cpuMoto = (cpuM - cpu0) / secondiMoto * 100;
                 xvfbMoto = xvfb ? (xvfbM - xvfb0) / secondiMoto * 100 : NAN;
             });
             QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.f.get(), [&] {
-                const double cpu1 = secondiSchedstat(io);
+                const double cpu1 = secondiCpuProprio();
                 const double xvfb1 = xvfb ? secondiSchedstat(xvfb) : 0;
                 cpuProgramma = (cpu1 - cpu0) / secondiCaduta * 100;
                 cpuXvfb = xvfb ? (xvfb1 - xvfb0) / secondiCaduta * 100 : NAN;
@@ -678,12 +688,21 @@ const char* const Storia =
     "FluidSynth's audio thread and libpulse's loop thread: FluidSynth writes 64 frames at a "
     "time by default, over 700 wake-ups a second. With periods of 2048 frames (43 ms; the music "
     "needs no low latency): 2.2 %. The cues' SDL output woke about 94 times a second (1.25 %) "
-    "from the first exercise on, also between exercises; it now closes 5 s after the exercise "
-    "ends and its last cue faded, and the next exercise's set-up opens it again: idle with sound "
-    "off 0.1–0.2 % after an exercise.\n"
+    "from the first exercise's set-up on, through the whole fall (a comparison run showed the "
+    "program's CPU no lower than before the shared-memory frames) and between exercises. It now "
+    "closes once no cue has sounded for 2 s, during an exercise too, and the next cue opens it "
+    "again (key to sound at the server after such a rest: p50 6 ms, p95 17 ms over 100 keys): "
+    "idle with sound off 0.1–0.2 % after an exercise. As that thread now ends during a fall, "
+    "the driver's CPU is read from `CLOCK_PROCESS_CPUTIME_ID`; a sum over `/proc/self/task` "
+    "loses an ended thread's time and gave a negative figure.\n"
     "- Start-up. The music player loaded the SoundFont on a zero timer after its Open, which "
     "ran before the main window was first drawn (strace: 130 ms between the SoundFont's open and "
-    "the window's first resources, under strace). It now loads one second after start-up.\n";
+    "the window's first resources, under strace). Loaded a second after start-up instead, it still "
+    "cost every run about 17 MB of resident memory (RSS 3 s after start-up 58.8 MB, PSS 44.4 MB) "
+    "while the sound starts switched off: it is now loaded at the music's first Play.\n"
+    "- Frame gaps of 37 ms in every fall of the comparison: closing the resting cues' output "
+    "waits for the device to drain, 22.5 ms measured on its own, on the main thread in the "
+    "middle of the fall. The output now closes on a thread of its own.\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
@@ -860,8 +879,9 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
           "filter. A frame draws only the letters that moved by a device pixel, so nothing is "
           "drawn "
           "while the letters touch the floor (about 0.1 s at each impact) or rest. CPU is the "
-          "scheduler's time "
-          "(`/proc/<pid>/task/*/schedstat`) of the driver and of Xvfb over the whole period.\n"
+          "scheduler's time of the driver (`CLOCK_PROCESS_CPUTIME_ID`, which keeps the time of "
+          "threads that ended) and of Xvfb (`/proc/<pid>/task/*/schedstat`) over the whole "
+          "period.\n"
        << "- Key to screen: after the fall the driver sends correct keys as key events to the "
           "focused picture box at 40–90 ms intervals; the time runs from just before the key event "
           "is delivered to the moment the letter's pixels on the X server turn dark blue, watched "
@@ -936,9 +956,10 @@ int confronto(const QString& vecchio, const QString& nuovo, const QString& uscit
        << QDateTime::currentDateTime().toString(Qt::ISODate) << ": " << coppie
        << " runs of each build, " << secondi
        << " s of fall each, alternated (before, after, before, ...). CPU is % of one core from "
-          "the scheduler's counters (`/proc/<pid>/task/*/schedstat`, nanoseconds) of the driver "
-          "and of Xvfb. The letters move for about "
-       << SecondiMoto << " s, then rest on the floor while frames go on at the same rate.\n\n"
+          "the scheduler's nanosecond counters of the driver (`CLOCK_PROCESS_CPUTIME_ID`, "
+          "threads that ended included) and of Xvfb (`/proc/<pid>/task/*/schedstat`). The "
+          "letters move for about "
+       << SecondiMoto << " s, then rest on the floor.\n\n"
        << "| What | Before | After | Change |\n|---|---|---|---|\n";
     auto riga = [&](const char* cosa, const QString& campo, int decimali, bool tasti = false) {
         const auto a = valori(QStringLiteral("before"), campo, tasti);

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -36,6 +37,13 @@ class UscitaEffetti
     {
         chiudi();
         fine();
+    }
+
+    // Until an output closing for idleness has closed, nothing else may touch the mixer.
+    void attendiChiusura()
+    {
+        if (m_chiusura.joinable())
+            m_chiusura.join();
     }
 
     bool pronta()
@@ -107,6 +115,7 @@ class UscitaEffetti
     // `nuova`: a fresh output, for which the sounds are loaded again.
     void apri(bool nuova)
     {
+        attendiChiusura();
         if (!m_iniziato) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 avvisa(SDL_GetError());
@@ -137,6 +146,7 @@ class UscitaEffetti
 
     void chiudi()
     {
+        attendiChiusura();
         if (!m_aperta)
             return;
         Mix_CloseAudio();
@@ -146,6 +156,7 @@ class UscitaEffetti
     // The audio system itself, after a failure: started afresh with the next output.
     void fine()
     {
+        attendiChiusura();
         if (m_iniziato)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_iniziato = false;
@@ -159,8 +170,11 @@ class UscitaEffetti
             m_riposo->start();
             return;
         }
-        chiudi();
+        // Closing waits about two buffers for the device to drain (some 20 ms): on the main
+        // thread that is a frame lost in the middle of a fall.
+        m_aperta = false;
         m_aRiposo = true;
+        m_chiusura = std::thread([] { Mix_CloseAudio(); });
     }
 
     void allargaCanali()
@@ -183,6 +197,7 @@ class UscitaEffetti
     bool m_iniziato = false;
     bool m_avvisato = false;
     QPointer<QTimer> m_riposo;
+    std::thread m_chiusura;
     SDL_AudioDeviceID m_dispositivo = 0;
     quint64 m_generazione = 0;
     std::vector<bool> m_canali;
@@ -196,6 +211,7 @@ MciEffetto::MciEffetto(QObject* parent) : Mci(parent)
 
 MciEffetto::~MciEffetto()
 {
+    UscitaEffetti::istanza().attendiChiusura();
     if (UscitaEffetti::istanza().aperta())
         Mix_HaltChannel(m_canale);
     Mix_FreeChunk(m_suono);

@@ -28,7 +28,6 @@ void installaRegistro()
 }
 
 constexpr int IntervalloSorveglianzaMs = 50;
-constexpr int AttesaSoundFontMs = 1000;
 constexpr int PeriodoMusica = 2048; // frames, about 43 ms at 48 kHz
 } // namespace
 
@@ -157,10 +156,9 @@ void MciMidi::comando(const QString& parola)
             qWarning("velmora: file audio non trovato: %s", qPrintable(fileName()));
             return;
         }
+        // The SoundFont is loaded at the first Play: it takes tens of megabytes, and the sound
+        // starts switched off, so on most runs it is never needed.
         m_stato = Stato::Fermo;
-        // The SoundFont loads once the window is up and drawn (start-up stays quick), and before
-        // the pupil is likely to ask for music (the first Play then sounds at once).
-        QTimer::singleShot(AttesaSoundFontMs, this, [this] { preparaSintetizzatore(); });
         return;
     }
     if (m_stato == Stato::Chiuso)

@@ -30,5 +30,8 @@ int main(int argc, char* argv[])
     else
         finestra.apriFile(argomenti.first());
     finestra.show();
+    // Without a window manager nobody activates the first window, and its shortcuts would wait
+    // for a click.
+    finestra.activateWindow();
     return QApplication::exec();
 }

@@ -26,5 +26,8 @@ int main(int argc, char* argv[])
     velmora::frmMain finestra(stato, orologio);
     finestra.Form_Load();
     finestra.show();
+    // Without a window manager nobody activates the first window, and its shortcuts (F10) would
+    // wait for a click.
+    finestra.activateWindow();
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace velmora;
@@ -30,6 +31,7 @@ class TestAvvio : public QObject
     void f10ApreIlMenuDellaFinestraPrincipale_data();
     void f10ApreIlMenuDellaFinestraPrincipale();
     void f10NellaFinestraDiGiocoNonFaNulla();
+    void f10ApreIlMenuAppenaAvviatoSenzaWindowManager();
 };
 
 void TestAvvio::initTestCase()
@@ -178,6 +180,43 @@ void TestAvvio::f10NellaFinestraDiGiocoNonFaNulla()
     QVERIFY2(problema.isEmpty(), qPrintable(problema));
     QVERIFY(p.d.Abbandono);
     QCOMPARE(p.d.NumErrori, 1); // Esc alone
+}
+
+namespace {
+// Visible windows of a process on the X server, as xdotool sees them.
+int finestreVisibili(qint64 pid)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                   QStringLiteral("--pid"), QString::number(pid)});
+    xdotool.waitForFinished(5000);
+    return static_cast<int>(xdotool.readAllStandardOutput().count('\n'));
+}
+} // namespace
+
+// The real program, its first key from the X server, no window manager to activate its window.
+void TestAvvio::f10ApreIlMenuAppenaAvviatoSenzaWindowManager()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        QSKIP("needs key presses routed by an X server");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+             "xdotool is not installed");
+    QTemporaryDir cartella;
+    QProcess programma;
+    programma.setWorkingDirectory(cartella.path());
+    programma.start(QStringLiteral(VELMORA_ESEGUIBILE), {});
+    QVERIFY(programma.waitForStarted());
+    const qint64 pid = programma.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(finestreVisibili(pid), 1, 30000);
+    QTest::qWait(500);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F10")});
+    // The File menu opens as a second window of the program; Esc closes it.
+    QTRY_COMPARE_WITH_TIMEOUT(finestreVisibili(pid), 2, 10000);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    QTRY_COMPARE_WITH_TIMEOUT(finestreVisibili(pid), 1, 10000);
+    programma.terminate();
+    QVERIFY(programma.waitForFinished(10000));
 }
 
 QTEST_MAIN(TestAvvio)
