@@ -702,7 +702,12 @@ const char* const Storia =
     "while the sound starts switched off: it is now loaded at the music's first Play.\n"
     "- Frame gaps of 37 ms in every fall of the comparison: closing the resting cues' output "
     "waits for the device to drain, 22.5 ms measured on its own, on the main thread in the "
-    "middle of the fall. The output now closes on a thread of its own.\n";
+    "middle of the fall. The output now closes on a thread of its own.\n"
+    "- Memory over exercises. Since the cues' output closes and opens again, resident memory grows "
+    "by about 3 MB over the first 20 exercises (likely the allocator's per-thread arenas of the "
+    "new audio threads; not a leak by LeakSanitizer) and then stays flat: the real program, "
+    "sound on, driven from outside through 200 abandoned exercises, had 70.7 MB at exercise 50 "
+    "and 70.7 MB at exercise 200.\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
