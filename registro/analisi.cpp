@@ -9,14 +9,13 @@
 namespace velmora::registro {
 
 namespace {
-// The fixed columns of a record line of the text file (from 0): name, exercise, "B/m:" and the
-// rate, "Err:" and the errors, date and time, "Av:" and the phrases.
-constexpr int InizioEsercizio = 25;
-constexpr int InizioBattute = 47;
-constexpr int InizioErrori = 56;
-constexpr int InizioData = 66;
-constexpr int InizioFrasi = 86;
-constexpr int FineData = 86;
+// Where the writer's fixed columns of a text-file record line start (from 0).
+constexpr int InizioEsercizio = colonneTesto::Nome;
+constexpr int InizioBattute = InizioEsercizio + colonneTesto::Esercizio;
+constexpr int InizioErrori = InizioBattute + colonneTesto::Battute;
+constexpr int InizioData = InizioErrori + colonneTesto::Errori;
+constexpr int InizioFrasi = InizioData + colonneTesto::Data;
+static_assert(InizioFrasi == 86, "the text file's columns are fixed for every reader");
 // "Av:" and one digit: an editor may have dropped the padding after it.
 constexpr int LunghezzaMinimaTesto = InizioFrasi + 4;
 
@@ -286,7 +285,7 @@ EsitoRiga Analizzatore::analizzaTesto(QByteArrayView riga, RecordLetto& record)
     const auto errori = numero(colonna(InizioErrori + 4, InizioData));
     const auto frasi = numero(colonna(InizioFrasi + 3, static_cast<int>(t.size())));
     if (!battute(colonna(InizioBattute + 4, InizioErrori), record.battute) || !errori || !frasi ||
-        !leggiDataOra(colonna(InizioData, FineData), record.giorno, record.secondi))
+        !leggiDataOra(colonna(InizioData, InizioFrasi), record.giorno, record.secondi))
         return EsitoRiga::Illeggibile;
     record.errori = *errori;
     record.frasi = *frasi;

@@ -294,10 +294,12 @@ QString intestazioneTesto()
 
 QString rigaTesto(const Record& r, const QDateTime& quando)
 {
-    return campo(testoAnsi(r.nomeAlunno), 25) + campo(testoAnsi(r.nomeEsercizio), 22) +
-           campo(QStringLiteral("B/m:") + formatoFile(r.battuteMinuto), 9) +
-           campo(QStringLiteral("Err:") + formatoFile(r.numErrori), 10) +
-           campo(dataOra(quando), 20) + campo(QStringLiteral("Av:") + formatoFile(r.numFrase), 5);
+    using namespace colonneTesto;
+    return campo(testoAnsi(r.nomeAlunno), Nome) + campo(testoAnsi(r.nomeEsercizio), Esercizio) +
+           campo(QStringLiteral("B/m:") + formatoFile(r.battuteMinuto), Battute) +
+           campo(QStringLiteral("Err:") + formatoFile(r.numErrori), Errori) +
+           campo(dataOra(quando), Data) +
+           campo(QStringLiteral("Av:") + formatoFile(r.numFrase), Frasi);
 }
 
 QString intestazioneCsv()

@@ -29,6 +29,17 @@ struct Record
     long long numFrase = 0;
 };
 
+// Widths of the fixed columns of a record line of the text file, in bytes as written: name,
+// exercise, "B/m:" and the rate, "Err:" and the errors, date and time, "Av:" and the phrases.
+namespace colonneTesto {
+constexpr int Nome = 25;
+constexpr int Esercizio = 22;
+constexpr int Battute = 9;
+constexpr int Errori = 10;
+constexpr int Data = 20;
+constexpr int Frasi = 5;
+} // namespace colonneTesto
+
 QString intestazioneTesto();
 QString rigaTesto(const Record& r, const QDateTime& quando);
 QString intestazioneCsv();
