@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Benchmark of Velmora di parole on a virtual display: start-up, idle cost, the fall of the longest
 // phrase, key-to-screen latency, memory over many exercises and the results-file append.
 //

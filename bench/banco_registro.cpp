@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Benchmark of the teacher's register on a virtual display: a class of 100 000 records opened by
 // the real executable (watched from outside through the X server and /proc), the same window
 // sorting every column inside this process, an empty folder, and how soon appended records show.

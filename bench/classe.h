@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // A class's results files as the exercise writes them, made up for the benchmark and the
 // screenshots: 25 pupils whose speed grows and whose errors fall over the school year.

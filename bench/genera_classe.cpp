@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // genera_classe <folder> <records>: a class's results files for trying the register by hand.
 #include "classe.h"
 

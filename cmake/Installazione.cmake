@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Install rules shared by the project's programs, and the package's run-time dependencies that
 # dpkg-shlibdeps cannot see (data files, plugins, translations).
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # The Debian package of both programs: `cpack -G DEB` in a build folder, or scripts/pacchetto.sh.
 get_property(dipendenze GLOBAL PROPERTY VELMORA_DIPENDENZE)
 list(REMOVE_DUPLICATES dipendenze)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Status bar of the game window: seven panels with texts and widths set at run time, the
 // first showing the date by itself.

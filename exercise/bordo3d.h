@@ -1,27 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
-// The raised or sunken 3D border drawn 8 units outside a control.
+// Drawing the raised or sunken 3D border around a control.
+
+#include "state/rettangolobordo.h"
 
 #include <QColor>
-#include <QRectF>
-#include <QRgb>
 #include <QTransform>
 
 class QPainter;
 
 namespace velmora {
 
-constexpr int LarghezzaBordo = 11;     // pixels
-constexpr double ScostamentoBordo = 8; // window units
-
-struct RettangoloBordo
-{
-    qint16 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    QRgb chiaro = 0; // left and top edges
-    QRgb scuro = 0;  // right and bottom edges
-};
-
-// The border's corners for a control at left/top/width/height in window units.
-RettangoloBordo calcolaBordo3D(const QRectF& controllo, bool rialzato);
+constexpr int LarghezzaBordo = 11; // pixels
 
 // A window's drawing state that the border borrows and gives back.
 struct Penna

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The game window: the phrase falls and bounces in OUTpct while the pupil types it.
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "exercise/quadrolettere.h"
 
 #include "exercise/stratox11.h"
-#include "mainwindow/immagini.h"
+#include "pictures/immagini.h"
 #include "state/twips.h"
 
 #include <QFontInfo>

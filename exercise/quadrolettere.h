@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The picture box where the phrase falls: background picture, a character scale of 120 x 240
 // twips a unit, letters drawn in their colours, keys read as characters.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The picture box's frames sent straight to the X server. The inner area lives in a shared-memory
 // canvas on a connection of the box's own: a frame redraws the letters that moved there and asks

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The program's pseudo-random generator, reseeded from the time of day. Every reseed also mixes
 // in a counter and a start value of its own, so a burst of reseeds with the same clock reading

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "mainwindow/frmmain.h"
 
 #include "exercise/barrastato.h"
 #include "exercise/quadrolettere.h"
 #include "mainwindow/etichetta.h"
-#include "mainwindow/immagini.h"
+#include "pictures/immagini.h"
 #include "results/risultati.h"
 #include "sound/mcimidi.h"
 #include "sound/volume.h"

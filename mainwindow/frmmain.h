@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The main window: instructions and results over the night town, the bottom strip with START,
 // the level box, the pupil's name, the sound picture and the volume knob, and the menus.

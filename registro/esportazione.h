@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The register as a spreadsheet workbook: real numbers and real dates, so a spreadsheet sorts
 // and sums them whatever its language.

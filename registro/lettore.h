@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Follows a results file while pupils append to it: each reading returns only the records added
 // since the previous one. The file is opened anew every time, because a network share gives no

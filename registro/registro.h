@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The records of a class in memory: compact rows, the pupils they belong to, filters, sorting by
 // precomputed keys, and the statistics shown to the teacher.

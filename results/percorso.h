@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Where percorso.txt lives and what its first line means. One rule for both programs, at start-up
 // and at every save: the working folder, then the user's configuration folder, then the

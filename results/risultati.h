@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The two results files a teacher reads: a fixed-width table and a
 // semicolon file, both 8-bit Windows-1252 text with CR LF line ends, only ever appended to.

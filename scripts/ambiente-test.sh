@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Sourced by the test and benchmark scripts: a private PulseAudio with one null sink and a private
 # Xvfb display, both stopped when the shell exits. Never touches a desktop's own sound or display.
 VELMORA_RUNTIME=$(mktemp -d /tmp/velmora-test.XXXXXX)

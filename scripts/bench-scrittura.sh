@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # The results-file append of this tree against an earlier commit's, in one run on one machine:
 # the two benchmark writers take turns on fresh folders whose files already hold 100 000 lines.
 #   scripts/bench-scrittura.sh [commit (2834ca2)] [rounds (5)] [records a round (2000)]

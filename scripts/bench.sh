@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Builds in release mode and measures the real program on a private virtual display; writes
 # bench/REPORT.md (or the file given). --breve makes a short run that only checks it still works.
 # --confronto REF then measures the fall of REF's code and of this tree alternately and adds the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Builds the Debian package of Velmora di parole from the release build: build-release/velmora_*.deb.
 # Install it on each PC with: sudo apt install ./velmora_<version>_<arch>.deb
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Starts a private PulseAudio with one null sink in $XDG_RUNTIME_DIR, which must be a private
 # folder, and waits until it answers. Stop it with `pulseaudio -k` in the same environment.
 set -u

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Installs what is missing, builds and starts Velmora di parole from a folder that holds its sounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."

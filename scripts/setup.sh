@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Installs what building, running and testing need on Debian 12. Idempotent.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config clang-format

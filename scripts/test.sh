@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Velmora di parole developers
 # Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test headlessly
 # against a private virtual display and a private sound server.
 set -euo pipefail

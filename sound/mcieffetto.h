@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Player for the short cues, on SDL2_mixer: every player has a mixing channel of its own on one
 // shared low-latency output, so a restarted cue starts at once from its first sample.

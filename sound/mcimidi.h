@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Player for the background music: a General MIDI file synthesized with FluidSynth through the
 // sound server. Reports a successful completion when the piece really ends.

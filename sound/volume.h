@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Master volume of the default sound device, through the ALSA simple mixer (which desktops route
 // to PulseAudio or PipeWire). Opened at start-up and kept open; opened again when the sound server

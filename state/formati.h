@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Number and field formats shown on the game window and used by the result text.
 

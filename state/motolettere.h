@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Motion of the falling letters: each falls from the top under constant acceleration, bounces on
 // the floor losing its own share of height, and comes to rest. Pure rules on a given clock value.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Monotonic time for the motion and the waits, so that tests can drive it and a fall
 // across midnight keeps its length.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Lengths of the window definitions are twips: 1/1440 inch, 15 to a pixel at 96 dpi.
 

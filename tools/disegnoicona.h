@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The program icon as a vector drawing: a blue A and a violet B in front of a yellow disc, on
 // black. One drawing for every size, the window icon and the scalable one alike.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Draws the programs' desktop icons at the sizes menus, docks and software centres ask for, and
 // as SVG. Run once; the outputs are committed: genera_icone <source folder>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Draws the program's pictures and synthesizes its sounds and tune. Run once; the outputs are
 // committed: genera_risorse <pictures folder> <sounds folder>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Start-up shared by both programs: the application on a display, or one clear line without one;
 // Qt's own Italian words in standard buttons and dialogs.

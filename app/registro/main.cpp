@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The teacher's register: reads the results files the exercise writes and shows them.
 //   velmora-registro [folder or results file]
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "app/avvio/avvio.h"
 #include "app/velmora/verifica.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/immagini.h"
+#include "pictures/immagini.h"
 #include "state/dichiarazioni.h"
 #include "state/orologio.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // `velmora --verifica`: tells a technician, without a display, whether the installed program
 // finds its sounds, its tune, the SoundFont and Qt's Italian translations.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The register's window: where the results come from, the filters, the table, one pupil's
 // progress and the class summary; export and printing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // One pupil's progress: keystrokes per minute and errors over time, one line per level, and the
 // pupil's summary by level.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Keeps reading the results while the register is open, in a thread of its own so a slow or
 // stalled network share never freezes the window. A check every second reopens the file (shares

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Pages of the register for a printer or a PDF: a heading, tables with their header repeated on
 // every page, pictures kept whole on one page, and the page number at the foot.

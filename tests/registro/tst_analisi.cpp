@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Reading record lines back: both files, as the real writer writes them and as damaged ones look.
 
 #include "registro/analisi.h"

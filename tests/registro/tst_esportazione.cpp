@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The workbook on disk, opened as a spreadsheet program would: its cells, numbers and dates.
 
 #include "registro/esportazione.h"

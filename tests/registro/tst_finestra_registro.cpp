@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The register's real window over real results files written by the real writer, driven by
 // mouse and keys; appends from another process while it is open.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Following a results file on disk while the real writer, here or in other processes, appends.
 
 #include "registro/lettore.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The class in memory: who is who, filters, sorting, the summary and a pupil's series.
 
 #include "registro/registro.h"

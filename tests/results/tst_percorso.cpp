@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Where percorso.txt is found, made and read: the same rule for the exercise and the register.
 
 #include "results/codifica.h"

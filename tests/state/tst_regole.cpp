@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Rules of the exercise: formats, repetitions, motion, judging, status-bar layout, waits.
 
 #include "state/dichiarazioni.h"

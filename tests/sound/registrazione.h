@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // Hearing the program: a recording of the sound server's monitor on the test's own clock, and a
 // pupil who types on a timetable into the game window.

@@ -1,4 +1,6 @@
-#include "mainwindow/immagini.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
+#include "pictures/immagini.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The two windows: start-up, layout, border, name prompt, menus, instructions, status texts, keys.
 
 #include "exercise/barrastato.h"
 #include "exercise/quadrolettere.h"
 #include "levels/bancafrasi.h"
 #include "mainwindow/etichetta.h"
-#include "mainwindow/immagini.h"
+#include "pictures/immagini.h"
 #include "results/risultati.h"
 #include "state/motolettere.h"
 #include "state/twips.h"

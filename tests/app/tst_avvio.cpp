@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Start-up as a pupil meets it: Italian buttons, one clear line without a display, F10.
 
 #include "app/avvio/avvio.h"

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Real sound through a real sound server: the cues, the music and the master volume, recorded
 // from the monitor of the private null sink that the test script starts.
 
 #include "sound/volume.h"
-#include "tests/suono/registrazione.h"
+#include "tests/sound/registrazione.h"
 
 #include <QAction>
 #include <QApplication>

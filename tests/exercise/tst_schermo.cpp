@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The falling letters as the X server shows them, at every scale a screen may have: frames leave
 // no trace of a letter's old place, and a covered window is not painted. Run once per scale.
 
 #include "exercise/quadrolettere.h"
-#include "mainwindow/immagini.h"
+#include "pictures/immagini.h"
 #include "tests/supporto/supporto.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The phrase bank and the phrase draw.
 
 #include "levels/bancafrasi.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // One of several processes appending records to the same results files at once; also the writer
 // that runs under injected faults. Prints each results file that did not get a record.
 // scrittore_concorrente <working folder> <writer number> <records>

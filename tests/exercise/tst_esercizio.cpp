@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Whole exercises on the real windows, typed with real key events.
 
 #include "exercise/barrastato.h"

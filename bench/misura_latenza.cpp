@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // How soon a cue is heard: from a key event reaching the game window to the first sample of its
 // ping at the sound server's monitor, over 100 wrong keys typed at an uneven slow pace.
 // scripts/misura-latenza.sh runs it against the private sound server.
 
-#include "tests/suono/registrazione.h"
+#include "tests/sound/registrazione.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Faults of a disk and of a file system under a real writer process, loaded with LD_PRELOAD.
 //
 //   GUASTO_FILE=<text>     the files concerned: those whose path contains the text

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The program's pictures are stored at several scales (notte.png, notte@1.5x.png, notte@2x.png,
 // ...). A picture is always made from a stored one at least as large as the device pixels it will

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The Debian package as a technician gets it: made by CPack from this build, its files, its
 // control fields, and the program it holds finding its data where the package put it.
 
