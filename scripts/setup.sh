@@ -8,7 +8,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins libsdl2-mixer-dev
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       qt6-translations-l10n qt6-svg-dev
-      dpkg-dev file appstream desktop-file-utils
+      dpkg-dev file appstream desktop-file-utils lintian man-db git
       libxcb1-dev libxcb-shm0-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
       libminizip-dev poppler-utils)
 missing=()

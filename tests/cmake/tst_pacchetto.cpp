@@ -78,6 +78,13 @@ class TestPacchetto : public QObject
     void ilControlloDescriveIlPacchetto();
     void ilControlloDichiaraLeDipendenze_data();
     void ilControlloDichiaraLeDipendenze();
+    void ilChangelogSaleDiVersioneInVersione();
+    void ilCopyrightELeggibileDallaMacchina();
+    void ogniProgrammaHaLaPaginaDiManuale_data();
+    void ogniProgrammaHaLaPaginaDiManuale();
+    void iProgrammiProteggonoLoStack_data();
+    void iProgrammiProteggonoLoStack();
+    void lintianNonTrovaErroriNeAvvisi();
     void voceDelDesktopEMetadatiSonoValidi();
     void ilProgrammaEstrattoTrovaISuoiDati();
 
@@ -192,7 +199,7 @@ void TestPacchetto::ilControlloDescriveIlPacchetto()
     const Esito architettura =
         esegui(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QCOMPARE(m_controllo["Package"], QStringLiteral("velmora"));
-    QCOMPARE(m_controllo["Version"], QStringLiteral(VELMORA_VERSIONE));
+    QCOMPARE(m_controllo["Version"], QStringLiteral(VELMORA_VERSIONE_PACCHETTO));
     QCOMPARE(m_controllo["Architecture"], architettura.uscita.trimmed());
     QCOMPARE(m_controllo["Section"], QStringLiteral("education"));
     QVERIFY2(QRegularExpression(QStringLiteral("^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$"))
@@ -210,22 +217,170 @@ void TestPacchetto::ilControlloDescriveIlPacchetto()
 
 void TestPacchetto::ilControlloDichiaraLeDipendenze_data()
 {
+    QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("voce");
-    for (const QString& riga : lista("dipendenze_attese.txt"))
-        QTest::newRow(qPrintable(riga)) << riga;
+    const QString raccomandata = QStringLiteral("Recommends: ");
+    for (const QString& riga : lista("dipendenze_attese.txt")) {
+        if (riga.startsWith(raccomandata))
+            QTest::newRow(qPrintable(riga))
+                << QStringLiteral("Recommends") << riga.mid(raccomandata.size());
+        else
+            QTest::newRow(qPrintable(riga)) << QStringLiteral("Depends") << riga;
+    }
 }
 
 void TestPacchetto::ilControlloDichiaraLeDipendenze()
 {
+    QFETCH(QString, campo);
     QFETCH(QString, voce);
-    const QStringList dichiarate = m_controllo["Depends"].split(QStringLiteral(", "));
+    const QStringList dichiarate = m_controllo[campo].split(QStringLiteral(", "));
     bool trovata = false;
     for (const QString& d : dichiarate) {
         // A plain name matches its entry whatever the version; alternatives match whole.
         const QString nome = voce.contains(u'|') ? d : d.section(u' ', 0, 0);
         trovata = trovata || nome == voce;
     }
-    QVERIFY2(trovata, qPrintable(m_controllo["Depends"]));
+    QVERIFY2(trovata, qPrintable(m_controllo[campo]));
+}
+
+// Every version the changelog names is newer than the one below it, and the package's own is at
+// the top: so a build installs over every release before it.
+void TestPacchetto::ilChangelogSaleDiVersioneInVersione()
+{
+    const QString changelog = m_cartella.filePath(QStringLiteral("changelog"));
+    const Esito gzip = esegui(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$0\" > \"$1\""),
+         m_radice + QStringLiteral("/usr/share/doc/velmora/changelog.Debian.gz"), changelog});
+    QVERIFY2(gzip.codice == 0, qPrintable(gzip.uscita));
+    const Esito voci = esegui(QStringLiteral("dpkg-parsechangelog"),
+                              {QStringLiteral("-l"), changelog, QStringLiteral("--format"),
+                               QStringLiteral("rfc822"), QStringLiteral("--all")});
+    QVERIFY2(voci.codice == 0 && !voci.uscita.contains(QStringLiteral("warning")),
+             qPrintable(voci.uscita));
+    QStringList versioni;
+    static const QRegularExpression versione(QStringLiteral("(?m)^Version: (\\S+)$"));
+    for (auto v = versione.globalMatch(voci.uscita); v.hasNext();)
+        versioni << v.next().captured(1);
+    QVERIFY2(versioni.size() >= 2, qPrintable(voci.uscita)); // this one and the last release
+    QCOMPARE(versioni.front(), m_controllo["Version"]);
+    for (qsizetype i = 1; i < versioni.size(); ++i)
+        QVERIFY2(
+            esegui(QStringLiteral("dpkg"), {QStringLiteral("--compare-versions"), versioni[i - 1],
+                                            QStringLiteral("gt"), versioni[i]})
+                    .codice == 0,
+            qPrintable(versioni[i - 1] + QStringLiteral(" is not above ") + versioni[i]));
+}
+
+// The copyright file in Debian's machine-readable format: every licence a group of files is under
+// is spelled out or names its text among the system's common licences.
+void TestPacchetto::ilCopyrightELeggibileDallaMacchina()
+{
+    QFile f(m_radice + QStringLiteral("/usr/share/doc/velmora/copyright"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList paragrafi =
+        QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\n\\s*\n")));
+    QVERIFY2(paragrafi.front().startsWith(QStringLiteral(
+                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")),
+             qPrintable(paragrafi.front()));
+    static const QRegularExpression licenza(QStringLiteral("(?m)^License: (\\S+)$"));
+    static const QRegularExpression comune(
+        QStringLiteral("\"(/usr/share/common-licenses/[^\"]+)\""));
+    std::map<QString, QString> usate; // licence -> the files under it
+    QStringList definite;
+    for (const QString& p : paragrafi.mid(1)) {
+        const QString nome = licenza.match(p).captured(1);
+        if (p.startsWith(QStringLiteral("Files: "))) {
+            QVERIFY2(!nome.isEmpty() && p.contains(QStringLiteral("\nCopyright: ")), qPrintable(p));
+            usate[nome] = p.section(u'\n', 0, 0);
+        } else if (p.startsWith(QStringLiteral("License: "))) {
+            const QString testo = comune.match(p).captured(1);
+            QVERIFY2(testo.isEmpty() || QFileInfo::exists(testo), qPrintable(testo));
+            definite << nome;
+        }
+    }
+    QCOMPARE(usate["GPL-3+"], QStringLiteral("Files: *"));
+    for (const auto& [nome, file] : usate)
+        QVERIFY2(definite.contains(nome), qPrintable(file + QStringLiteral(": ") + nome));
+}
+
+void TestPacchetto::ogniProgrammaHaLaPaginaDiManuale_data()
+{
+    QTest::addColumn<QString>("programma");
+    QTest::addColumn<QString>("lingua"); // the folder under man/, empty for the fallback
+    QTest::addColumn<QString>("nome");   // the heading of the NAME section
+    for (const QString& f : filesSotto(m_radice, QStringLiteral("usr/bin"))) {
+        const QString programma = QFileInfo(f).fileName();
+        QTest::newRow(qPrintable(programma + QStringLiteral(" it")))
+            << programma << QStringLiteral("it/") << QStringLiteral("NOME");
+        QTest::newRow(qPrintable(programma + QStringLiteral(" en")))
+            << programma << QString() << QStringLiteral("NAME");
+    }
+}
+
+// Each program's page in Italian and in the English read in any other language: gzipped, shown by
+// man without a warning, and indexed for `man -k` under the program's name.
+void TestPacchetto::ogniProgrammaHaLaPaginaDiManuale()
+{
+    QFETCH(QString, programma);
+    QFETCH(QString, lingua);
+    QFETCH(QString, nome);
+    const QRegularExpression posto(QStringLiteral("^usr/share/man/%1man[1-8]/%2\\.[1-8]\\.gz$")
+                                       .arg(lingua, QRegularExpression::escape(programma)));
+    const QStringList pagine = filesSotto(m_radice, QStringLiteral("usr/share/man")).filter(posto);
+    QCOMPARE(pagine.size(), 1);
+    const QString pagina = m_radice + u'/' + pagine.front();
+
+    QProcess man;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    ambiente.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    man.setProcessEnvironment(ambiente);
+    man.start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-E"),
+                                      QStringLiteral("UTF-8"), QStringLiteral("-l"), pagina});
+    QVERIFY(man.waitForFinished(60000));
+    const QString errori = QString::fromUtf8(man.readAllStandardError());
+    const QString testo = QString::fromUtf8(man.readAllStandardOutput());
+    QVERIFY2(man.exitCode() == 0 && errori.isEmpty(), qPrintable(errori));
+    QVERIFY2(testo.contains(u'\n' + nome + u'\n'), qPrintable(testo));
+    if (programma == QStringLiteral("velmora"))
+        QVERIFY2(testo.contains(QStringLiteral("--verifica")), qPrintable(testo));
+
+    const Esito indice = esegui(QStringLiteral("lexgrog"), {pagina});
+    QVERIFY2(indice.codice == 0 && indice.uscita.contains(u'"' + programma + QStringLiteral(" - ")),
+             qPrintable(indice.uscita));
+}
+
+void TestPacchetto::iProgrammiProteggonoLoStack_data()
+{
+    QTest::addColumn<QString>("programma");
+    for (const QString& f : filesSotto(m_radice, QStringLiteral("usr/bin")))
+        QTest::newRow(qPrintable(f)) << f;
+}
+
+// lintian looks for the other hardening flags; the stack protector shows as its failure handler.
+void TestPacchetto::iProgrammiProteggonoLoStack()
+{
+    QFETCH(QString, programma);
+    const Esito simboli =
+        esegui(QStringLiteral("readelf"),
+               {QStringLiteral("--dyn-syms"), QStringLiteral("-W"), m_radice + u'/' + programma});
+    QVERIFY2(simboli.codice == 0, qPrintable(simboli.uscita));
+    QVERIFY(simboli.uscita.contains(QStringLiteral(" __stack_chk_fail@")));
+}
+
+void TestPacchetto::lintianNonTrovaErroriNeAvvisi()
+{
+    const Esito lintian = esegui(QStringLiteral("lintian"),
+                                 {QStringLiteral("--pedantic"), QStringLiteral("--display-info"),
+                                  QStringLiteral("--fail-on"), QStringLiteral("none"), m_deb});
+    QVERIFY2(lintian.codice == 0, qPrintable(lintian.uscita));
+    QStringList gravi;
+    for (const QString& riga : lintian.uscita.split(u'\n'))
+        if (riga.startsWith(QStringLiteral("E: ")) || riga.startsWith(QStringLiteral("W: ")) ||
+            riga.contains(QStringLiteral(" hardening-")))
+            gravi << riga;
+    QVERIFY2(gravi.isEmpty(), qPrintable(gravi.join(u'\n')));
 }
 
 void TestPacchetto::voceDelDesktopEMetadatiSonoValidi()
@@ -239,6 +394,13 @@ void TestPacchetto::voceDelDesktopEMetadatiSonoValidi()
             esegui(QStringLiteral("appstreamcli"),
                    {QStringLiteral("validate"), QStringLiteral("--no-net"), m_radice + u'/' + m});
         QVERIFY2(valida.codice == 0, qPrintable(valida.uscita));
+        // Its newest release, first as AppStream orders them, is this version of the programs.
+        QFile xml(m_radice + u'/' + m);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        QCOMPARE(QRegularExpression(QStringLiteral("<release version=\"([^\"]+)\""))
+                     .match(QString::fromUtf8(xml.readAll()))
+                     .captured(1),
+                 QStringLiteral(VELMORA_VERSIONE));
     }
     for (const QString& v : voci) {
         const QString percorso = m_radice + u'/' + v;
