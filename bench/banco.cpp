@@ -14,6 +14,7 @@
 #include "mainwindow/etichetta.h"
 #include "mainwindow/frmmain.h"
 #include "results/risultati.h"
+#include "tests/supporto/supporto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,16 +122,9 @@ QString riassunto(const std::vector<double>& v, int decimali = 1)
            fmt(*std::max_element(v.begin(), v.end()), decimali) + QStringLiteral(")");
 }
 
-void copiaSuoni(const QString& cartella)
-{
-    for (const char* nome : {"CLICK.WAV", "Ping.wav", "applauso.wav", "trentatre.mid"})
-        QFile::copy(QStringLiteral(VELMORA_SUONI "/") + QString::fromLatin1(nome),
-                    QDir(cartella).filePath(QString::fromLatin1(nome)));
-}
-
 void preparaCartella(const QTemporaryDir& dir)
 {
-    copiaSuoni(dir.path());
+    test::copiaSuoni(dir.path());
     QFile f(dir.filePath(QStringLiteral("percorso.txt")));
     if (f.open(QIODevice::WriteOnly))
         f.write(dir.filePath(QStringLiteral("risultati/")).toUtf8() + "\r\n");
@@ -223,66 +217,22 @@ Avvio misuraAvvio(const QString& eseguibile, double secondiRiposo)
 
 // ---------- children that drive the real windows ----------
 
-// Keys go to the focused widget. Under Xvfb without a window manager a window shown right after a
-// dialog closed may stay inactive (the X server ignores a focus request older than its last focus
-// change), so with no active window the picture box gets them directly.
-bool digita(QChar c, QWidget* riserva = nullptr)
+// The program on its real clock and real players, level 1 chosen, its sounds at hand.
+struct Programma : test::Programma
 {
-    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : riserva;
-    if (!w)
-        return false;
-    Qt::Key tasto = c.unicode() == 27 ? Qt::Key_Escape : Qt::Key_unknown;
-    if (c.unicode() < 128 && c.isLetterOrNumber())
-        tasto = static_cast<Qt::Key>(c.toUpper().unicode());
-    QKeyEvent premi(QEvent::KeyPress, tasto, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
-                    QString(c));
-    QApplication::sendEvent(w, &premi);
-    return true;
-}
-
-void rispondiNome()
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, t, [t] {
-        if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            t->deleteLater();
-            t->stop();
-            d->setTextValue(QStringLiteral("Banco Prova"));
-            d->accept();
-        }
-    });
-    t->start();
-}
-
-struct Programma
-{
-    QTemporaryDir dir;
-    Dichiarazioni d;
-    OrologioReale orologio;
-    std::unique_ptr<frmMain> f;
-    Programma()
+    Programma() : test::Programma(false, true, true)
     {
-        preparaCartella(dir);
-        QDir::setCurrent(dir.path());
-        Dipendenze dip;
-        dip.cartellaLavoro = dir.path();
-        f = std::make_unique<frmMain>(d, orologio, dip);
-        f->Form_Load();
-        f->show();
-        f->azione(QString::fromLatin1(NomiVociLivello[0]))->trigger();
+        test::copiaSuoni(cartella.path());
+        finestra->azione(QString::fromLatin1(NomiVociLivello[0]))->trigger();
     }
-    // Runs exercises until `fatto` says so; each START returns when its exercise ends.
+    // Runs exercises until `fatto` says so.
     void esegui(const std::function<bool()>& fatto)
     {
-        QTimer::singleShot(0, f.get(), [this, fatto] {
-            while (!fatto()) {
-                rispondiNome();
-                f->cmdLetItRain()->click();
-            }
-            QCoreApplication::quit();
-        });
-        QApplication::exec();
+        while (!fatto()) {
+            test::rispondiNome(QStringLiteral("Banco Prova"));
+            if (!start(600))
+                break;
+        }
     }
 };
 
@@ -385,7 +335,7 @@ class OsservatoreSchermo
 int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
 {
     Programma p;
-    QuadroLettere* quadro = p.f->game()->OUTpct();
+    QuadroLettere* quadro = p.gioco->OUTpct();
     const long xvfb = qEnvironmentVariableIntValue("VELMORA_XVFB_PID");
     QElapsedTimer orologio;
     orologio.start();
@@ -438,12 +388,12 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     };
     quadro->installEventFilter(&filtro);
 
-    QObject::connect(p.f->game(), &OUTFrm01::ripetizioneIniziata, p.f.get(), [&] {
+    QObject::connect(p.esercizio, &Esercizio::frasePresentata, p.finestra, [&] {
         if (fase != Fase::Cerca)
             return;
-        QTimer::singleShot(0, p.f.get(), [&] {
+        QTimer::singleShot(0, p.finestra, [&] {
             if (p.d.Frase.size() < lunghezzaMinima) {
-                digita(QChar(27), quadro); // another phrase, please
+                test::digita(QChar(27), quadro); // another phrase, please
                 return;
             }
             fase = Fase::Caduta;
@@ -451,13 +401,13 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             QTextStream(stderr) << "CADUTA_INIZIO" << Qt::endl;
             cpu0 = secondiCpuProprio();
             xvfb0 = xvfb ? secondiSchedstat(xvfb) : 0;
-            QTimer::singleShot(static_cast<int>(secondiMoto * 1000), p.f.get(), [&] {
+            QTimer::singleShot(static_cast<int>(secondiMoto * 1000), p.finestra, [&] {
                 cpuM = secondiCpuProprio();
                 xvfbM = xvfb ? secondiSchedstat(xvfb) : 0;
                 cpuMoto = (cpuM - cpu0) / secondiMoto * 100;
                 xvfbMoto = xvfb ? (xvfbM - xvfb0) / secondiMoto * 100 : NAN;
             });
-            QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.f.get(), [&] {
+            QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.finestra, [&] {
                 const double cpu1 = secondiCpuProprio();
                 const double xvfb1 = xvfb ? secondiSchedstat(xvfb) : 0;
                 cpuProgramma = (cpu1 - cpu0) / secondiCaduta * 100;
@@ -475,18 +425,18 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     // The pupil: after the fall, correct keys at irregular intervals.
     QTimer pupillo;
     pupillo.setSingleShot(true);
-    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+    QObject::connect(&pupillo, &QTimer::timeout, p.finestra, [&] {
         if (fase == Fase::Tasti && p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
             (!QApplication::focusWidget() ||
              QApplication::focusWidget() == static_cast<QWidget*>(quadro)) &&
             schermo.libero()) {
             if (static_cast<int>(schermo.latenze().size()) + schermo.persi() >= tastiVoluti) {
                 fase = Fase::Fine;
-                digita(QChar(27), quadro);
+                test::digita(QChar(27), quadro);
                 return;
             }
             if (p.d.FraseRestante.front().isSpace()) {
-                digita(p.d.FraseRestante.front(), quadro); // nothing to see on the screen
+                test::digita(p.d.FraseRestante.front(), quadro); // nothing to see on the screen
                 pupillo.start(40);
                 return;
             }
@@ -495,7 +445,7 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             const QPoint angolo = quadro->mapTo(quadro->window(), r.topLeft());
             schermo.osserva(static_cast<uint32_t>(quadro->window()->winId()),
                             QRect(angolo, r.size()), OsservatoreSchermo::Orologio::now());
-            digita(p.d.FraseRestante.front(), quadro);
+            test::digita(p.d.FraseRestante.front(), quadro);
         }
         pupillo.start(40 + QRandomGenerator::global()->bounded(50));
     });
@@ -533,14 +483,14 @@ int figlioEsercizi(int quanti)
     long dopoPrimo = 0;
     QTimer pupillo;
     pupillo.setInterval(3);
-    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
-        QWidget* quadro = p.f->game()->OUTpct();
+    QObject::connect(&pupillo, &QTimer::timeout, p.finestra, [&] {
+        QWidget* quadro = p.gioco->OUTpct();
         if (p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
             (!QApplication::focusWidget() || QApplication::focusWidget() == quadro))
-            digita(p.d.FraseRestante.front(), quadro);
+            test::digita(p.d.FraseRestante.front(), quadro);
     });
     pupillo.start();
-    QObject::connect(p.f->game(), &OUTFrm01::nascosta, p.f.get(), [&] {
+    QObject::connect(p.esercizio, &Esercizio::nascosto, p.finestra, [&] {
         if (++fatti == 1)
             dopoPrimo = rssKb();
     });
@@ -595,7 +545,7 @@ bool preparaCartella(const QString& cartella, int righe)
 int figlioFoto(const QString& cartella)
 {
     Programma p;
-    QuadroLettere* quadro = p.f->game()->OUTpct();
+    QuadroLettere* quadro = p.gioco->OUTpct();
     auto foto = [&](const char* nome, QWidget* w) {
         QApplication::processEvents();
         const QRect r = w->frameGeometry();
@@ -603,35 +553,35 @@ int figlioFoto(const QString& cartella)
             ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
             .save(QDir(cartella).filePath(QString::fromLatin1(nome)));
     };
-    QTimer::singleShot(500, p.f.get(), [&] { foto("principale.png", p.f.get()); });
+    QTimer::singleShot(500, p.finestra, [&] { foto("principale.png", p.finestra); });
     int fatti = 0;
     QTimer pupillo;
-    QObject::connect(p.f->game(), &OUTFrm01::ripetizioneIniziata, p.f.get(), [&](int n) {
+    QObject::connect(p.esercizio, &Esercizio::frasePresentata, p.finestra, [&](int n) {
         if (n != 0)
             return;
         // A few letters typed, then the picture while the letters bounce.
         for (int i = 0; i < 7; ++i)
-            QTimer::singleShot(300 + 120 * i, p.f.get(),
-                               [&] { digita(p.d.FraseRestante.front(), quadro); });
-        QTimer::singleShot(3000, p.f.get(), [&] {
-            foto("caduta.png", p.f->game());
+            QTimer::singleShot(300 + 120 * i, p.finestra,
+                               [&] { test::digita(p.d.FraseRestante.front(), quadro); });
+        QTimer::singleShot(3000, p.finestra, [&] {
+            foto("caduta.png", p.gioco);
             pupillo.start(25);
         });
     });
-    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+    QObject::connect(&pupillo, &QTimer::timeout, p.finestra, [&] {
         if (p.d.FraseAttiva && !p.d.FraseRestante.isEmpty())
-            digita(p.d.FraseRestante.front(), quadro);
+            test::digita(p.d.FraseRestante.front(), quadro);
     });
-    QObject::connect(p.f->game(), &OUTFrm01::nascosta, p.f.get(), [&] {
+    QObject::connect(p.esercizio, &Esercizio::nascosto, p.finestra, [&] {
         ++fatti;
-        QTimer::singleShot(600, p.f.get(), [&] {
-            foto("risultato.png", p.f.get());
+        QTimer::singleShot(600, p.finestra, [&] {
+            foto("risultato.png", p.finestra);
             QCoreApplication::quit();
         });
     });
-    QTimer::singleShot(800, p.f.get(), [&] {
-        rispondiNome();
-        p.f->cmdLetItRain()->click();
+    QTimer::singleShot(800, p.finestra, [&] {
+        test::rispondiNome(QStringLiteral("Banco Prova"));
+        p.finestra->cmdLetItRain()->click();
     });
     QApplication::exec();
     return fatti == 1 ? 0 : 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
-// Whole exercises on the real windows, typed with real key events.
+// Whole exercises on the real windows, typed with real key events, on the fake clock (one runs
+// in real time).
 
 #include "exercise/barrastato.h"
 #include "exercise/quadrolettere.h"
@@ -86,10 +87,10 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
     scegliLivello(p, livello);
     Alunno alunno(p);
     QRect rettangoloGioco;
-    connect(p.finestra->game(), &OUTFrm01::ripetizioneIniziata, this,
-            [&] { rettangoloGioco = p.finestra->game()->frameGeometry(); });
+    connect(p.esercizio, &Esercizio::frasePresentata, this,
+            [&] { rettangoloGioco = p.gioco->frameGeometry(); });
     rispondiNome(QStringLiteral("Rossi Maria"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
     QCOMPARE(rettangoloGioco, p.finestra->frameGeometry());
 
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
@@ -102,7 +103,7 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
         battute += static_cast<int>(f.size());
     QCOMPARE(p.d.NumBattute, battute);
     QCOMPARE(p.d.NumErrori, 0);
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
     QVERIFY(p.finestra->isEnabled());
     // Closed exactly once: one record in each file, the result on the main window.
     const QString cartella = p.cartella.filePath(QStringLiteral("risultati/"));
@@ -119,7 +120,7 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
     // Cue players opened once per exercise, the applause after every phrase (sound off: silent).
     QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Open")), 1);
     QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Play")), 0);
-    QCOMPARE(p.finestra->game()->Sb1()->testo(6),
+    QCOMPARE(p.gioco->Sb1()->testo(6),
              QStringLiteral(" Liv.:") + QStringLiteral(" %1 ").arg(livello + 10));
 }
 
@@ -129,10 +130,10 @@ void TestEsercizio::escNellaPrimaRipetizioneAbbandonaSenzaRegistrare()
     scegliLivello(p, 1);
     Alunno alunno(p, {Piano{3, {}}});
     rispondiNome(QStringLiteral("Bianchi Luca"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
 
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
     QVERIFY(p.d.Abbandono);
     QVERIFY(!p.d.FraseAttiva);
     QCOMPARE(p.d.NumFrase, 1);
@@ -149,7 +150,7 @@ void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
     scegliLivello(p, 2);
     Alunno alunno(p, {Piano{}, Piano{}, Piano{}, Piano{2, {}}});
     rispondiNome(QStringLiteral("Verdi Anna"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
 
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
     QVERIFY(p.d.Abbandono);
@@ -176,25 +177,23 @@ void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
     Alunno alunno(p);
     if (dopoUnEsercizio) {
         rispondiNome(QStringLiteral("Neri Paolo"));
-        p.finestra->cmdLetItRain()->click();
+        QVERIFY(p.start());
         QCOMPARE(p.d.NumErrori, 0);
     }
 
     // During the pause before the first phrase nothing is expected yet.
-    auto* game = p.finestra->game();
     int nellaPausa = 0;
-    QTimer sonda;
-    sonda.setInterval(50);
-    connect(&sonda, &QTimer::timeout, game, [&] {
-        QWidget* quadro = game->OUTpct();
-        if (game->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
+    std::unique_ptr<Sveglia> sonda = p.orologio().sveglia();
+    sonda->scatta = [&] {
+        QWidget* quadro = p.gioco->OUTpct();
+        if (p.gioco->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
             (!QApplication::focusWidget() || QApplication::focusWidget() == quadro) &&
             digita(u'g', quadro))
             ++nellaPausa;
-    });
-    sonda.start();
+    };
+    sonda->avvia(0.05, true);
     rispondiNome(QStringLiteral("Neri Paolo"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
     QCOMPARE(nellaPausa, 2);
     QCOMPARE(p.d.NumErrori, 2);
@@ -216,13 +215,14 @@ void TestEsercizio::dopoLEsercizioUnEscNonChiudeIlProgramma()
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
              "xdotool is not installed");
     QFETCH(QString, fine);
-    Programma p;
+    // The exercise in real time, as the pupil meets it.
+    Programma p(true, true, true);
     scegliLivello(p, 1);
-    OUTFrm01* game = p.finestra->game();
+    OUTFrm01* game = p.gioco;
     std::unique_ptr<Alunno> alunno;
     if (fine == u"completo")
         alunno = std::make_unique<Alunno>(p);
-    connect(game, &OUTFrm01::ripetizioneIniziata, this, [&](int n) {
+    connect(p.esercizio, &Esercizio::frasePresentata, this, [&](int n) {
         if (n != 0)
             return;
         QTimer::singleShot(300, game, [&] {
@@ -234,15 +234,28 @@ void TestEsercizio::dopoLEsercizioUnEscNonChiudeIlProgramma()
             }
         });
     });
+    bool finito = false;
+    connect(p.esercizio, &Esercizio::finito, this, [&] {
+        finito = true;
+        if (fine == u"completo")
+            premiTasti({QStringLiteral("Escape")});
+    });
     // Ending the program quits every running event loop with 0; this one ends by itself with 7.
     QEventLoop ciclo;
     QTimer::singleShot(0, &ciclo, [&] {
         rispondiNome(QStringLiteral("Rossi Maria"));
         p.finestra->cmdLetItRain()->click();
-        if (fine == u"completo")
-            premiTasti({QStringLiteral("Escape")});
-        QTimer::singleShot(1500, &ciclo, [&] { ciclo.exit(7); });
     });
+    QTimer controllo;
+    controllo.setInterval(100);
+    int dopo = 0;
+    connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+        // Some time after the end, for the last Esc to arrive.
+        if (finito && ++dopo == 15)
+            ciclo.exit(7);
+    });
+    controllo.start();
+    QTimer::singleShot(60000, &ciclo, [&] { ciclo.exit(8); });
     QCOMPARE(ciclo.exec(), 7);
     QVERIFY(!game->isVisible());
     QCOMPARE(p.d.NumFrase, fine == u"completo" ? 4 : 1);
@@ -257,7 +270,7 @@ void TestEsercizio::senzaNomeNonPartenessunEsercizio()
     rispondiNome(QString(), false, &proposta);
     p.finestra->cmdLetItRain()->click();
     QCOMPARE(proposta, QString());
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
     QCOMPARE(p.d.Secondi, 12.5);
     QVERIFY(!p.registro.contains(QStringLiteral("Mci33:Stop")));
 }
@@ -271,7 +284,7 @@ void TestEsercizio::senzaLivelloStartAvvisaENonParte()
     p.finestra->cmdLetItRain()->click();
     QCOMPARE(testo, QStringLiteral("Scegli il livello"));
     QCOMPARE(titolo, QStringLiteral("Velmora_Lettere"));
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
 }
 
 void TestEsercizio::unRisultatoNonSalvatoVieneSegnalato()
@@ -288,9 +301,10 @@ void TestEsercizio::unRisultatoNonSalvatoVieneSegnalato()
     scegliLivello(p, 1);
     Alunno alunno(p);
     rispondiNome(QStringLiteral("Gialli Ugo"));
-    p.finestra->cmdLetItRain()->click();
     QString testo;
-    chiudiMessaggio(&testo);
+    // The message comes once the exercise is over.
+    connect(p.esercizio, &Esercizio::iniziato, this, [&] { chiudiMessaggio(&testo); });
+    QVERIFY(p.start());
     QTRY_VERIFY_WITH_TIMEOUT(!testo.isEmpty(), 5000);
     QVERIFY(testo.startsWith(QStringLiteral("Non è stato possibile salvare i risultati")));
     QVERIFY(testo.contains(QStringLiteral("DatiLett.txt")));
@@ -306,7 +320,7 @@ void TestEsercizio::conSuonoAccesoLaMusicaRiprendeAllaFine()
     p.registro.clear();
     Alunno alunno(p, {Piano{1, {}}});
     rispondiNome(QStringLiteral("Blu Rita"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
     const QStringList attesi = {QStringLiteral("Mci33:Stop"),       QStringLiteral("Mci33:Stop"),
                                 QStringLiteral("MciApplausi:Open"), QStringLiteral("MciClick:Open"),
                                 QStringLiteral("MciPing:Open"),     QStringLiteral("MciClick:Prev"),
