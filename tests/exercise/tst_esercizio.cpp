@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -69,6 +70,10 @@ class TestEsercizio : public QObject
     void senzaLivelloStartAvvisaENonParte();
     void unRisultatoNonSalvatoVieneSegnalato();
     void conSuonoAccesoLaMusicaRiprendeAllaFine();
+    void lOrologioFintoDaFileIdenticiAdOgniEsecuzione();
+    void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi_data();
+    void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi();
+    void ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto();
 };
 
 void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data()
@@ -327,6 +332,100 @@ void TestEsercizio::conSuonoAccesoLaMusicaRiprendeAllaFine()
                                 QStringLiteral("MciClick:Play"),    QStringLiteral("Mci33:Play"),
                                 QStringLiteral("MciPing:Prev"),     QStringLiteral("MciPing:Play")};
     QCOMPARE(p.registro, attesi);
+}
+
+void TestEsercizio::lOrologioFintoDaFileIdenticiAdOgniEsecuzione()
+{
+    // The same phrases, keys and clock give the same bytes, date and rate included.
+    QList<QByteArray> file;
+    for (int volta = 0; volta < 2; ++volta) {
+        Programma p;
+        scegliLivello(p, 3);
+        Alunno alunno(p, {Piano{-1, QStringLiteral("x")}});
+        rispondiNome(QStringLiteral("Rossi Maria"));
+        QVERIFY(p.start());
+        QByteArray dati;
+        for (const QString& nome :
+             {QStringLiteral("DatiLett.txt"), QStringLiteral("DatiLett.csv")}) {
+            QFile f(p.cartella.filePath(QStringLiteral("risultati/") + nome));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            dati += f.readAll();
+        }
+        file << dati;
+    }
+    QCOMPARE(file[1], file[0]);
+    // Five phrases of level 13 typed a key every 5 ms, one wrong key, six seconds in all.
+    QVERIFY(file[0].contains("\r\nRossi Maria               VelmoraLettere Liv13 B/m: 1283Err: 1"
+                             "    12-13-2026 10:00:06 Av: 5\r\n"));
+    QVERIFY(file[0].endsWith("\r\nRossi Maria; VelmoraLettere Liv13; 1283; 1;12-13-2026 "
+                             "10:00:06; 5\r\n"));
+}
+
+void TestEsercizio::dopoUnaFraseCompletaLaProssimaAttendeGliApplausi_data()
+{
+    QTest::addColumn<bool>("suono");
+    QTest::addColumn<double>("attesa");
+    QTest::newRow("col suono: gli applausi") << true << 2.0;
+    QTest::newRow("senza suono: un secondo") << false << 1.0;
+}
+
+void TestEsercizio::dopoUnaFraseCompletaLaProssimaAttendeGliApplausi()
+{
+    QFETCH(bool, suono);
+    QFETCH(double, attesa);
+    Programma p;
+    scegliLivello(p, 1);
+    if (suono)
+        p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    Alunno alunno(p);
+    QList<double> inizi;
+    double completata = -1;
+    connect(p.esercizio, &Esercizio::frasePresentata, this,
+            [&] { inizi << p.orologio().adesso(); });
+    connect(p.esercizio, &Esercizio::tastoGiudicato, this, [&](const TastoGiudicato& t) {
+        if (t.giusto && t.posizione == t.frase.size() && inizi.size() == 1)
+            completata = p.orologio().adesso();
+    });
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QVERIFY(inizi.size() >= 2 && completata > 0);
+    // The next phrase after the wait and the frame that sees the end, not before.
+    QVERIFY2(inizi[1] - completata >= attesa && inizi[1] - completata < attesa + 0.05,
+             qPrintable(QString::number(inizi[1] - completata)));
+    QCOMPARE(p.registro.count(QStringLiteral("MciApplausi:Stop")), suono ? 4 : 0);
+}
+
+void TestEsercizio::ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto()
+{
+    Programma p;
+    scegliLivello(p, 1);
+    QList<TastoGiudicato> tasti;
+    connect(p.esercizio, &Esercizio::tastoGiudicato, this,
+            [&](const TastoGiudicato& t) { tasti << t; });
+    QString frase;
+    connect(p.esercizio, &Esercizio::frasePresentata, this, [&] {
+        frase = p.d.Frase;
+        QWidget* quadro = p.gioco->OUTpct();
+        digita(frase.front(), quadro);
+        digita(u'#', quadro);
+        // Held down: the keyboard repeats it.
+        QKeyEvent ripetuto(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier,
+                           QStringLiteral("#"), true);
+        QApplication::sendEvent(quadro, &ripetuto);
+        digita(QChar(27), quadro);
+    });
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QCOMPARE(tasti.size(), 4);
+    QVERIFY(tasti[0].giusto && tasti[0].atteso == frase.front() && tasti[0].posizione == 1);
+    QVERIFY(!tasti[1].giusto && tasti[1].atteso == frase.at(1) && tasti[1].battuto == u'#');
+    QCOMPARE(tasti[1].posizione, 2);
+    QVERIFY(!tasti[1].ripetuto && tasti[2].ripetuto);
+    QCOMPARE(tasti[3].battuto, QChar(27));
+    for (const TastoGiudicato& t : tasti) {
+        QCOMPARE(t.frase, frase);
+        QCOMPARE(t.numFrase, 0);
+    }
 }
 
 QTEST_MAIN(TestEsercizio)
