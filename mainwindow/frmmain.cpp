@@ -337,10 +337,6 @@ void frmMain::Form_Load()
     m_game->setWindowTitle(TitoloFinestra);
     m_game->setCartellaLavoro(m_dip.cartellaLavoro);
     m_livelliCmb->setCurrentIndex(0);
-    const LuoghiPercorso luoghi = LuoghiPercorso::dalSistema(m_dip.cartellaLavoro);
-    if (assicuraFilePercorso(luoghi).isEmpty())
-        qWarning("velmora: impossibile creare %s in %s", qPrintable(FilePercorso),
-                 qPrintable(luoghi.configUtente));
     setWindowState(Qt::WindowNoState);
     m_game->setWindowState(Qt::WindowNoState);
 
@@ -360,6 +356,15 @@ void frmMain::Form_Load()
     m_game->move(pos());
     centralWidget()->update();
     mnuInfo_Click();
+    // percorso.txt is only read, never made: a default made here would hide a lab-wide one
+    // written later. One passed over is told once, when the window shows.
+    const QString avvisoPercorso =
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).avviso();
+    if (!avvisoPercorso.isEmpty()) {
+        m_avvisiPercorsoDetti << avvisoPercorso;
+        QTimer::singleShot(0, this,
+                           [this, avvisoPercorso] { avvisoSalvataggio({avvisoPercorso}); });
+    }
 }
 
 QTransform frmMain::trasformazione() const
@@ -435,6 +440,25 @@ void frmMain::mnuInfo_Click()
     m_label3[1]->setLeft(m_label3[0]->left() - ScostamentoOmbra);
     m_label3[1]->setColoreTesto(colorePalette(11));
     m_label3[1]->setCaption(m_d.Frase);
+
+    // Where the results go, on the road at the foot of the picture.
+    auto* cartella = m_out->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
+    if (!cartella) {
+        cartella = new QLabel(m_out);
+        cartella->setObjectName(QStringLiteral("CartellaRisultati"));
+        cartella->setAlignment(Qt::AlignCenter);
+        cartella->setStyleSheet(QStringLiteral(
+            "QLabel { background: rgba(0, 0, 0, 150); color: white; padding: 1px 6px; }"));
+        cartella->show();
+    }
+    const QString testo =
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).descrizione();
+    cartella->setToolTip(testo);
+    cartella->setText(
+        cartella->fontMetrics().elidedText(testo, Qt::ElideMiddle, m_out->width() - 2 * 8 - 12));
+    cartella->adjustSize();
+    cartella->move((m_out->width() - cartella->width()) / 2,
+                   m_out->height() - cartella->height() - 8);
 }
 
 void frmMain::InserisciAlunno()
@@ -481,11 +505,11 @@ void frmMain::cmdLetItRain_Click()
 void frmMain::segnalaSalvataggio(const EsitoSalvataggio& esito)
 {
     QStringList avvisi;
-    // A Windows path in percorso.txt is told once a run, not after every pupil.
-    const QString& riga = esito.cartella.rigaWindows;
-    if (!riga.isEmpty() && !m_righeWindowsSegnalate.contains(riga)) {
-        m_righeWindowsSegnalate << riga;
-        avvisi << esito.cartella.avviso();
+    // A percorso.txt passed over is told once a run, not after every pupil.
+    const QString percorso = esito.cartella.avviso();
+    if (!percorso.isEmpty() && !m_avvisiPercorsoDetti.contains(percorso)) {
+        m_avvisiPercorsoDetti << percorso;
+        avvisi << percorso;
     }
     if (!esito.falliti.isEmpty())
         avvisi << messaggioSalvataggio(esito);

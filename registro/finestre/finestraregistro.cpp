@@ -319,9 +319,9 @@ QString FinestraRegistro::stato() const
 void FinestraRegistro::apriPredefinita()
 {
     const CartellaRisultati c =
-        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_cartellaLavoro), false);
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_cartellaLavoro));
     QString nota = c.avviso();
-    if (c.filePercorso.isEmpty())
+    if (nota.isEmpty() && c.filePercorso.isEmpty())
         nota = QStringLiteral("Non ho trovato percorso.txt: leggo la cartella predefinita.");
     segui(c.file(FileCsv, m_cartellaLavoro), c.file(FileTesto, m_cartellaLavoro), false, nota);
     m_sorgente->setProperty("percorso", c.filePercorso);
