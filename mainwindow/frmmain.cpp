@@ -463,13 +463,23 @@ void frmMain::mnuInfo_Click()
 
 void frmMain::InserisciAlunno()
 {
-    const QString proposta = m_alunnoTxt->text();
-    bool ok = false;
-    const QString risposta =
-        QInputDialog::getText(this, QStringLiteral("Inserimento nome alunno"),
-                              QStringLiteral("Inserisci prima il Cognome e poi il Nome"),
-                              QLineEdit::Normal, proposta, &ok);
-    m_d.NomeAlunno = ok ? risposta : QString();
+    QString proposta = m_alunnoTxt->text();
+    QString domanda = QStringLiteral("Inserisci prima il Cognome e poi il Nome");
+    for (;;) {
+        bool ok = false;
+        // Spaces around a name are no part of it; a name of spaces alone is no name.
+        const QString risposta =
+            QInputDialog::getText(this, QStringLiteral("Inserimento nome alunno"), domanda,
+                                  QLineEdit::Normal, proposta, &ok)
+                .trimmed();
+        if (!ok || !risposta.isEmpty()) {
+            m_d.NomeAlunno = ok ? risposta : QString();
+            break;
+        }
+        domanda = QStringLiteral("Il nome non può essere vuoto.\n"
+                                 "Inserisci prima il Cognome e poi il Nome");
+        proposta.clear();
+    }
     m_alunnoTxt->setText(m_d.NomeAlunno);
 }
 

@@ -539,42 +539,53 @@ void TestFinestre::leLettereFermeSiLeggonoSullaStrada()
 void TestFinestre::ilNomeDellAlunno_data()
 {
     QTest::addColumn<QString>("casella");
-    QTest::addColumn<QString>("risposta");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("risposte"); // each answer, with OK; "annulla": Cancel
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("ok") << ""
-                        << "Rossi Mario" << true << "Rossi Mario";
-    QTest::newRow("annulla dopo un nome") << "Rossi Mario"
-                                          << "x" << false << "";
-    QTest::newRow("spazi conservati") << ""
-                                      << "  Bianchi Anna " << true << "  Bianchi Anna ";
-    QTest::newRow("solo spazi") << ""
-                                << "   " << true << "   ";
+    QTest::newRow("ok") << "" << QStringList{"Rossi Mario"} << "Rossi Mario";
+    QTest::newRow("annulla dopo un nome") << "Rossi Mario" << QStringList{"annulla"} << "";
+    QTest::newRow("spazi intorno tolti")
+        << "" << QStringList{" \t Bianchi Anna  "} << "Bianchi Anna";
+    QTest::newRow("spazi dentro conservati")
+        << "" << QStringList{"Bianchi  Anna"} << "Bianchi  Anna";
+    QTest::newRow("solo spazi chiede di nuovo")
+        << "" << QStringList{"   ", "Verdi Luca"} << "Verdi Luca";
+    QTest::newRow("vuoto chiede di nuovo, poi annulla")
+        << "Rossi Mario" << QStringList{"", "\t", "annulla"} << "";
 }
 
 void TestFinestre::ilNomeDellAlunno()
 {
     QFETCH(QString, casella);
-    QFETCH(QString, risposta);
-    QFETCH(bool, ok);
+    QFETCH(QStringList, risposte);
     QFETCH(QString, atteso);
     Programma p;
     p.finestra->AlunnoTxt()->setText(casella); // as typed by hand
-    QString proposta = QStringLiteral("?");
-    QString titolo, etichetta;
-    quandoDialogo([&](QWidget* w) {
+    QStringList proposte, titoli, domande;
+    std::function<void(QWidget*)> rispondi = [&](QWidget* w) {
         auto* dialogo = qobject_cast<QInputDialog*>(w);
         QVERIFY(dialogo);
-        proposta = dialogo->textValue();
-        titolo = dialogo->windowTitle();
-        etichetta = dialogo->labelText();
+        proposte << dialogo->textValue();
+        titoli << dialogo->windowTitle();
+        domande << dialogo->labelText();
+        const QString risposta = risposte.value(proposte.size() - 1);
+        if (proposte.size() < risposte.size())
+            quandoDialogo(rispondi); // the next time it asks
         dialogo->setTextValue(risposta);
-        ok ? dialogo->accept() : dialogo->reject();
-    });
+        risposta == u"annulla" ? dialogo->reject() : dialogo->accept();
+    };
+    quandoDialogo(rispondi);
     p.finestra->azione(QStringLiteral("mnuAlunno"))->trigger();
-    QCOMPARE(proposta, casella);
-    QCOMPARE(titolo, QStringLiteral("Inserimento nome alunno"));
-    QCOMPARE(etichetta, QStringLiteral("Inserisci prima il Cognome e poi il Nome"));
+    QCOMPARE(proposte.size(), risposte.size());
+    QCOMPARE(proposte.first(), casella);
+    for (int i = 0; i < domande.size(); ++i) {
+        QCOMPARE(titoli[i], QStringLiteral("Inserimento nome alunno"));
+        // Asked again in Italian, from an empty field.
+        QCOMPARE(domande[i], i == 0 ? QStringLiteral("Inserisci prima il Cognome e poi il Nome")
+                                    : QStringLiteral("Il nome non può essere vuoto.\nInserisci "
+                                                     "prima il Cognome e poi il Nome"));
+        if (i > 0)
+            QCOMPARE(proposte[i], QString());
+    }
     QCOMPARE(p.d.NomeAlunno, atteso);
     QCOMPARE(p.finestra->AlunnoTxt()->text(), atteso);
 }
