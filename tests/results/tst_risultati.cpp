@@ -106,11 +106,9 @@ QStringList nomiFile(const QStringList& percorsi)
     return nomi;
 }
 
-// The writer as a process of its own, with faults of the disk or the file system beneath it.
-std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int numero, int record,
-                                         const QStringList& guasti)
+// The environment of a writer process with faults of the disk or the file system beneath it.
+QProcessEnvironment ambienteConGuasti(const QStringList& guasti)
 {
-    auto p = std::make_unique<QProcess>();
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GUASTI));
     // The sanitizer runtime then no longer comes first; it works all the same.
@@ -119,7 +117,15 @@ std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int nume
                         QStringLiteral(":verify_asan_link_order=0"));
     for (const QString& g : guasti)
         ambiente.insert(g.section(QLatin1Char('='), 0, 0), g.section(QLatin1Char('='), 1));
-    p->setProcessEnvironment(ambiente);
+    return ambiente;
+}
+
+// The writer as a process of its own.
+std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int numero, int record,
+                                         const QStringList& guasti)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(ambienteConGuasti(guasti));
     p->start(QStringLiteral(SCRITTORE),
              {cartellaLavoro, QString::number(numero), QString::number(record)});
     return p;
@@ -887,17 +893,11 @@ void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme()
             scrivi(casa + QStringLiteral("/.config/velmora/percorso.txt"),
                    casa.toUtf8() + "/Aulamira/\r\n");
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment ambiente = ambienteConGuasti(guasti);
         ambiente.insert(QStringLiteral("HOME"), casa);
         ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + QStringLiteral("/.config"));
         ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa + QStringLiteral("/.run"));
         ambiente.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("xdg")));
-        ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GUASTI));
-        ambiente.insert(QStringLiteral("ASAN_OPTIONS"),
-                        ambiente.value(QStringLiteral("ASAN_OPTIONS")) +
-                            QStringLiteral(":verify_asan_link_order=0"));
-        for (const QString& g : guasti)
-            ambiente.insert(g.section(QLatin1Char('='), 0, 0), g.section(QLatin1Char('='), 1));
         p->setProcessEnvironment(ambiente);
         p->setWorkingDirectory(casa);
         p->start(setpriv,
