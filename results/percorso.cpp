@@ -235,7 +235,7 @@ QString scriviPercorsoUtente(const LuoghiPercorso& luoghi, const QString& cartel
     QString file = filePercorsoIn(luoghi.configUtente);
     if (file.isEmpty())
         file = QDir(luoghi.configUtente).filePath(FilePercorso);
-    // UTF-8 and LF: every version reads it, and none takes it for a default written by itself.
+    // UTF-8 and LF: earlier versions read it too, and none takes it for a default it wrote.
     const QByteArray byte = conSeparatore(cartella.trimmed()).toUtf8() + '\n';
     QSaveFile f(file);
     errno = 0;
@@ -250,13 +250,15 @@ QString comandoPercorsoLaboratorio(const LuoghiPercorso& luoghi, const QString& 
     const QString dove = luoghi.configSistema.contains(standard) || luoghi.configSistema.isEmpty()
                              ? standard
                              : luoghi.configSistema.first();
-    auto citato = [](QString s) {
-        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-               QLatin1Char('\'');
-    };
     return QStringLiteral("sudo mkdir -p %1 && printf '%s\\n' %2 | sudo tee %3")
-        .arg(citato(dove), citato(conSeparatore(cartella.trimmed())),
-             citato(QDir(dove).filePath(FilePercorso)));
+        .arg(citatoPerLaShell(dove), citatoPerLaShell(conSeparatore(cartella.trimmed())),
+             citatoPerLaShell(QDir(dove).filePath(FilePercorso)));
+}
+
+QString citatoPerLaShell(QString testo)
+{
+    return QLatin1Char('\'') + testo.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
 }
 
 } // namespace velmora

@@ -76,5 +76,7 @@ QString scriviPercorsoUtente(const LuoghiPercorso& luoghi, const QString& cartel
                              QString* errore = nullptr);
 // The shell command a technician runs to name `cartella` for every account of the PC.
 QString comandoPercorsoLaboratorio(const LuoghiPercorso& luoghi, const QString& cartella);
+// A path as one word of a shell command a technician copies.
+QString citatoPerLaShell(QString testo);
 
 } // namespace velmora

@@ -33,12 +33,6 @@ QByteArray contenuto(const QString& percorso)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString citato(QString s)
-{
-    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-           QLatin1Char('\'');
-}
-
 // A results file this account must append to, and that the other accounts of the folder's group
 // must be able to append to as well. Empty when both hold.
 QString problemaFile(const QString& file, const struct stat& cartella)
@@ -55,7 +49,7 @@ QString problemaFile(const QString& file, const struct stat& cartella)
         gruppo ? QString::fromLocal8Bit(gruppo->gr_name) : QString::number(cartella.st_gid);
     return QStringLiteral("gli altri utenti del gruppo %1 non possono scriverlo; correggi con: "
                           "sudo chgrp %1 %2 && sudo chmod g+rw %2")
-        .arg(nomeGruppo, citato(file));
+        .arg(nomeGruppo, citatoPerLaShell(file));
 }
 } // namespace
 
