@@ -442,23 +442,27 @@ void frmMain::mnuInfo_Click()
     m_label3[1]->setCaption(m_d.Frase);
 
     // Where the results go, on the road at the foot of the picture.
+    constexpr int Margine = 8; // pixels from the picture's edges
+    constexpr int Spazio = 6;  // pixels around the text
     auto* cartella = m_out->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
     if (!cartella) {
         cartella = new QLabel(m_out);
         cartella->setObjectName(QStringLiteral("CartellaRisultati"));
         cartella->setAlignment(Qt::AlignCenter);
-        cartella->setStyleSheet(QStringLiteral(
-            "QLabel { background: rgba(0, 0, 0, 150); color: white; padding: 1px 6px; }"));
+        cartella->setStyleSheet(
+            QStringLiteral(
+                "QLabel { background: rgba(0, 0, 0, 150); color: white; padding: 1px %1px; }")
+                .arg(Spazio));
         cartella->show();
     }
     const QString testo =
         leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).descrizione();
     cartella->setToolTip(testo);
-    cartella->setText(
-        cartella->fontMetrics().elidedText(testo, Qt::ElideMiddle, m_out->width() - 2 * 8 - 12));
+    cartella->setText(cartella->fontMetrics().elidedText(testo, Qt::ElideMiddle,
+                                                         m_out->width() - 2 * (Margine + Spazio)));
     cartella->adjustSize();
     cartella->move((m_out->width() - cartella->width()) / 2,
-                   m_out->height() - cartella->height() - 8);
+                   m_out->height() - cartella->height() - Margine);
 }
 
 void frmMain::InserisciAlunno()

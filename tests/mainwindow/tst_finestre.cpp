@@ -257,6 +257,15 @@ void TestFinestre::lAvvioNonScriveNessunPercorsoEDiceDoveVannoIRisultati()
     QCOMPARE(cartella->text(),
              QStringLiteral("I risultati vanno nella cartella /srv/classe3/, indicata da %1.")
                  .arg(laboratorio));
+    // A long path is shortened in its middle to fit the picture; the tooltip holds it whole.
+    const QString lunga = QStringLiteral("/srv/") + QString(300, u'x') + u'/';
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lunga.toUtf8());
+    f.close();
+    p.finestra->azione(QStringLiteral("mnuInfo"))->trigger();
+    QVERIFY(cartella->text().contains(QChar(0x2026)));
+    QVERIFY(cartella->toolTip().contains(lunga));
+    QVERIFY(p.finestra->OUT()->rect().contains(cartella->geometry()));
 }
 
 void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente_data()
