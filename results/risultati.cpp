@@ -429,7 +429,8 @@ bool apri(FileAperto& f)
     }
     // A file an earlier version made for its own account alone opens up at its owner's next
     // record.
-    condividi(f.fd, cartella);
+    if (f.st.st_uid == ::geteuid() && !(f.st.st_mode & S_IWGRP))
+        condividi(f.fd, cartella);
     return true;
 }
 

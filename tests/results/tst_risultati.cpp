@@ -798,17 +798,22 @@ void TestRisultati::unFileNuovoESDiChiPuoScrivereLaCartella_data()
     QTest::addColumn<int>("modoFile");
     QTest::addColumn<bool>("delGruppo");        // the file belongs to the folder's group
     QTest::addColumn<int>("modoSottocartella"); // a results folder the writer makes inside
-    QTest::newRow("di gruppo con setgid, umask 022") << 02775 << 022 << "" << 0664 << true << 02775;
-    QTest::newRow("di gruppo senza setgid") << 0775 << 022 << "" << 0664 << true << 0775;
-    QTest::newRow("umask 077") << 02770 << 077 << "" << 0660 << true << 02770;
-    QTest::newRow("privata") << 0755 << 022 << "" << 0644 << false << 0755;
-    QTest::newRow("umask 000 in una cartella privata") << 0755 << 0 << "" << 0664 << false << 0775;
-    QTest::newRow("aperta a tutti") << 0777 << 022 << "" << 0666 << true << 0777;
+    QTest::addColumn<bool>("giaFatti"); // the folder's files made before, by this account alone
+    QTest::newRow("di gruppo con setgid, umask 022")
+        << 02775 << 022 << "" << 0664 << true << 02775 << false;
+    QTest::newRow("di gruppo senza setgid") << 0775 << 022 << "" << 0664 << true << 0775 << false;
+    QTest::newRow("umask 077") << 02770 << 077 << "" << 0660 << true << 02770 << false;
+    QTest::newRow("privata") << 0755 << 022 << "" << 0644 << false << 0755 << false;
+    QTest::newRow("umask 000 in una cartella privata")
+        << 0755 << 0 << "" << 0664 << false << 0775 << false;
+    QTest::newRow("aperta a tutti") << 0777 << 022 << "" << 0666 << true << 0777 << false;
     // The kernel gives the ACL's permissions, the umask aside: they stand as they are.
     QTest::newRow("ACL predefinita che apre al gruppo")
-        << 0755 << 077 << "-m g:64000:rwx,d:g:64000:rwx" << 0664 << false << 0775;
+        << 0755 << 077 << "-m g:64000:rwx,d:g:64000:rwx" << 0664 << false << 0775 << false;
     QTest::newRow("ACL predefinita che chiude al gruppo")
-        << 0775 << 022 << "-d -m g::r-x,m::r-x" << 0644 << false << 0755;
+        << 0775 << 022 << "-d -m g::r-x,m::r-x" << 0644 << false << 0755 << false;
+    QTest::newRow("file di una versione precedente")
+        << 02775 << 022 << "" << 0664 << true << 02775 << true;
 }
 
 void TestRisultati::unFileNuovoESDiChiPuoScrivereLaCartella()
@@ -819,6 +824,7 @@ void TestRisultati::unFileNuovoESDiChiPuoScrivereLaCartella()
     QFETCH(int, modoFile);
     QFETCH(bool, delGruppo);
     QFETCH(int, modoSottocartella);
+    QFETCH(bool, giaFatti);
     if (::geteuid() != 0)
         QSKIP("giving a folder to another group needs root");
     QTemporaryDir dir;
@@ -828,6 +834,14 @@ void TestRisultati::unFileNuovoESDiChiPuoScrivereLaCartella()
     QCOMPARE(::chmod(QFile::encodeName(classe).constData(), static_cast<mode_t>(modoCartella)), 0);
     if (!acl.isEmpty() && !applicaAcl(acl, classe))
         QSKIP("setfacl (package acl) missing, or no ACLs on this file system");
+    for (const char* nome : {"DatiLett.txt", "DatiLett.csv"}) {
+        if (!giaFatti)
+            break;
+        const QString file = QDir(classe).filePath(QString::fromLatin1(nome));
+        scrivi(file, nome == QByteArray("DatiLett.txt") ? IntestazioneTxt : IntestazioneCsv);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    }
     for (const QString& dove : {QStringLiteral("classe/"), QStringLiteral("classe/3A/")}) {
         scrivi(dir.filePath(QStringLiteral("percorso.txt")), dove.toUtf8());
         const mode_t prima = ::umask(static_cast<mode_t>(umask));
