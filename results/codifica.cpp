@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -107,16 +106,18 @@ TestoScritto decodificaTestoScritto(const QByteArray& byte)
             t.codifica = QStringLiteral("Windows-1252");
         }
     }
-    static const QRegularExpression fineRiga(QStringLiteral("\r\n|\r|\n"));
-    QStringList righe = testo.split(fineRiga);
-    if (righe.last().isEmpty())
-        righe.removeLast(); // the end of the last line, or an empty file
-    for (const QString& riga : righe) {
+    // Lines end at CR LF, LF or CR alone; the end of the last line starts no line.
+    for (qsizetype inizio = 0; inizio < testo.size();) {
+        qsizetype fine = inizio;
+        while (fine < testo.size() && testo[fine] != u'\r' && testo[fine] != u'\n')
+            ++fine;
+        const QStringView riga = QStringView(testo).sliced(inizio, fine - inizio);
         const bool rotta = std::any_of(riga.begin(), riga.end(), [](QChar c) {
             return c == QChar::ReplacementCharacter ||
                    (c.category() == QChar::Other_Control && c != u'\t');
         });
-        t.righe.push_back({riga.trimmed(), !rotta});
+        t.righe.push_back({riga.trimmed().toString(), !rotta});
+        inizio = fine + (QStringView(testo).mid(fine, 2) == u"\r\n" ? 2 : 1);
     }
     return t;
 }

@@ -180,40 +180,33 @@ QString CartellaRisultati::descrizione() const
 
 CartellaRisultati leggiCartellaRisultati(const LuoghiPercorso& luoghi)
 {
-    struct Trovato
-    {
-        QString file;
-        bool utente;
-        bool laboratorio;
+    const QStringList cartelle =
+        QStringList{luoghi.cartellaLavoro, luoghi.configUtente} + luoghi.configSistema;
+    constexpr qsizetype Utente = 1; // the first lab-wide folder comes after it
+    auto conLaboratorio = [&] {
+        for (qsizetype i = Utente + 1; i < cartelle.size(); ++i)
+            if (!filePercorsoIn(cartelle[i]).isEmpty())
+                return true;
+        return false;
     };
-    std::vector<Trovato> trovati;
-    auto cerca = [&](const QString& cartella, bool utente, bool laboratorio) {
-        const QString f = filePercorsoIn(cartella);
-        if (!f.isEmpty())
-            trovati.push_back({f, utente, laboratorio});
-    };
-    cerca(luoghi.cartellaLavoro, false, false);
-    cerca(luoghi.configUtente, true, false);
-    for (const QString& c : luoghi.configSistema)
-        cerca(c, false, true);
-    const bool conLaboratorio =
-        std::any_of(trovati.begin(), trovati.end(), [](const Trovato& t) { return t.laboratorio; });
-
     CartellaRisultati c;
-    for (const Trovato& t : trovati) {
+    for (qsizetype i = 0; i < cartelle.size(); ++i) {
+        const QString file = filePercorsoIn(cartelle[i]);
+        if (file.isEmpty())
+            continue;
         // A default made by itself must never hide the lab's own setting.
-        if (t.utente && conLaboratorio && scrittoDaSolo(t.file)) {
-            c.fileAutomaticoIgnorato = t.file;
+        if (i == Utente && scrittoDaSolo(file) && conLaboratorio()) {
+            c.fileAutomaticoIgnorato = file;
             continue;
         }
-        const TestoScritto testo = leggiTestoScritto(t.file);
+        const TestoScritto testo = leggiTestoScritto(file);
         const QString motivo = motivoScarto(testo);
         if (!motivo.isEmpty()) {
-            c.scartati << PercorsoScartato{t.file, motivo};
+            c.scartati << PercorsoScartato{file, motivo};
             continue;
         }
-        c.filePercorso = t.file;
-        c.prefisso = prefissoDaRiga(testo.righe.front().testo, QFileInfo(t.file).absolutePath());
+        c.filePercorso = file;
+        c.prefisso = prefissoDaRiga(testo.righe.front().testo, QFileInfo(file).absolutePath());
         return c;
     }
     c.prefisso = cartellaPredefinita();
