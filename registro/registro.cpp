@@ -13,98 +13,141 @@ namespace velmora::registro {
 namespace {
 constexpr qint64 Ultimo = std::numeric_limits<qint64>::max();
 
-bool segno(QChar c)
+Formato formatoDi(quint8 segni)
 {
-    const auto cat = c.category();
-    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining ||
-           cat == QChar::Mark_Enclosing;
+    return segni & segno::NelCsv ? Formato::Csv : Formato::Testo;
+}
+
+Formato altro(Formato f)
+{
+    return f == Formato::Csv ? Formato::Testo : Formato::Csv;
 }
 } // namespace
-
-QString chiaveAlunno(const QString& nome)
-{
-    // Compatibility decomposition also unfolds ligatures and wide forms; then the accents go.
-    const QString scomposto = nome.normalized(QString::NormalizationForm_KD);
-    QString chiave;
-    chiave.reserve(scomposto.size());
-    for (QChar c : scomposto) {
-        if (segno(c))
-            continue;
-        // Typographic apostrophes and accents typed as apostrophes: "D’Amico" is "D'Amico".
-        if (c == QChar(0x2019) || c == QChar(0x2018) || c == QChar(0x00B4) || c == QChar(0x60))
-            c = QLatin1Char('\'');
-        chiave += c;
-    }
-    return chiave.toCaseFolded().simplified();
-}
 
 void Registro::svuota()
 {
     *this = Registro();
 }
 
-bool Registro::aggiungi(const QList<RecordLetto>& record)
+Registro::Attesa Registro::attesa(quint32 inizio, const RecordLetto& r)
 {
-    bool nomiCambiati = false;
-    m_righe.reserve(m_righe.size() + size_t(record.size()));
-    for (const RecordLetto& r : record) {
-        quint32 id;
-        const auto g = m_perGrafia.constFind(r.nome);
-        if (g != m_perGrafia.constEnd()) {
-            id = *g;
-        } else {
-            const QString chiave = chiaveAlunno(r.nome);
-            const auto k = m_perChiave.constFind(chiave);
-            if (k != m_perChiave.constEnd()) {
-                id = *k;
-            } else {
-                id = quint32(m_alunni.size());
-                m_alunni.push_back(Alunno{chiave, r.nome, {}});
-                m_perChiave.insert(chiave, id);
-                m_ranghiValidi = false;
-            }
-            m_perGrafia.insert(r.nome, id);
-        }
-        Alunno& a = m_alunni[id];
-        const int volte = ++a.grafie[r.nome];
-        if (a.nome != r.nome && volte > a.grafie.value(a.nome)) {
-            a.nome = r.nome;
-            nomiCambiati = true;
-            m_ranghiValidi = false;
-        }
+    return Attesa{inizio, quint32(r.istante() / 60), r.livello};
+}
 
-        quint16 livello;
-        const auto e = m_perEsercizio.constFind(r.esercizio);
-        if (e != m_perEsercizio.constEnd()) {
-            livello = *e;
-        } else {
-            const int numero = livelloDi(r.esercizio);
-            const auto uguale =
-                std::find_if(m_livelli.begin(), m_livelli.end(), [&](const Livello& l) {
-                    return numero > 0 ? l.numero == numero : l.numero == 0 && l.nome == r.esercizio;
-                });
-            if (uguale != m_livelli.end()) {
-                livello = quint16(uguale - m_livelli.begin());
-            } else {
-                livello = quint16(m_livelli.size());
-                m_livelli.push_back(Livello{numero, r.esercizio});
-                m_ranghiValidi = false;
+EsitoAggiunta Registro::aggiungi(const Lotto& lotto)
+{
+    EsitoAggiunta esito;
+    const qsizetype alunniPrima = m_alunni.numero();
+    for (const QString& n : lotto.nomi)
+        m_alunni.nuovaGrafia(n);
+    m_righe.reserve(m_righe.size() + lotto.record.size());
+    const size_t righePrima = m_righe.size();
+    for (const RecordLetto& r : lotto.record) {
+        const Formato f = formatoDi(r.segni);
+        const bool confronta = lotto.presenti & fonte(altro(f));
+        if (confronta) {
+            const qint64 gemello = completaGemello(r, esito);
+            if (gemello >= 0) {
+                esito.righeCambiate = esito.righeCambiate || size_t(gemello) < righePrima;
+                continue;
             }
-            m_perEsercizio.insert(r.esercizio, livello);
         }
-
-        Riga riga;
-        riga.battuteNote = r.battute.has_value();
-        riga.battute = r.battute.value_or(0);
-        riga.errori = r.errori;
-        riga.frasi = r.frasi;
-        riga.giorno = r.giorno;
-        riga.secondi = r.secondi;
-        riga.alunno = id;
-        riga.livello = livello;
-        m_righe.push_back(riga);
+        Riga x;
+        x.battute = r.battute;
+        x.errori = r.errori;
+        x.frasi = r.frasi;
+        x.giorno = r.giorno;
+        x.secondi = r.secondi;
+        x.grafia = r.nome;
+        x.alunno = m_alunni.di(r.nome);
+        x.livello = r.livello;
+        x.segni = r.segni;
+        if (m_alunni.conta(x.grafia, 1))
+            esito.nomiCambiati = true;
+        m_righe.push_back(x);
+        if (confronta)
+            attendiGemello(quint32(m_righe.size() - 1));
     }
-    return nomiCambiati;
+    if (esito.nomiCambiati || m_alunni.numero() != alunniPrima)
+        m_ranghiValidi = false;
+    return esito;
+}
+
+qint64 Registro::completaGemello(const RecordLetto& r, EsitoAggiunta& esito)
+{
+    const quint8 questo = r.segni & (segno::NelCsv | segno::NelTesto);
+    const Attesa k = attesa(m_alunni.inizio(r.nome), r);
+    const qint64 t = r.istante();
+    auto trovato = m_inAttesa.end();
+    // Most twins share the minute; two seconds either way may cross into the next or last.
+    for (const qint64 scarto : {0, -1, 1}) {
+        Attesa v = k;
+        v.minuto = quint32(qint64(k.minuto) + scarto);
+        for (auto it = m_inAttesa.find(v); it != m_inAttesa.end() && it.key() == v; ++it) {
+            const Riga& x = m_righe[*it];
+            if (x.segni & questo)
+                continue; // a line of the same file: another record
+            const bool perMinuto = (x.segni | r.segni) & segno::SenzaSecondi;
+            if (perMinuto ? x.istante() / 60 == t / 60
+                          : std::abs(x.istante() - t) <= ScartoGemelli) {
+                trovato = it;
+                break;
+            }
+        }
+        if (trovato != m_inAttesa.end())
+            break;
+    }
+    if (trovato == m_inAttesa.end())
+        return -1;
+    const quint32 i = *trovato;
+    m_inAttesa.erase(trovato);
+    Riga& x = m_righe[i];
+    --m_mancanti[size_t(formatoDi(questo))];
+    // The CSV keeps what the text file cuts (a long name, a rate of five digits); the text file
+    // keeps the seconds a spreadsheet may have dropped from the CSV.
+    if (questo == segno::NelCsv) {
+        x.battute = r.battute;
+        x.errori = r.errori;
+        x.frasi = r.frasi;
+        x.segni = quint8((x.segni & ~segno::BattuteNote) | (r.segni & segno::BattuteNote));
+        if (x.grafia != r.nome) {
+            const bool prima = m_alunni.conta(x.grafia, -1);
+            x.grafia = r.nome;
+            x.alunno = m_alunni.di(r.nome);
+            const bool dopo = m_alunni.conta(x.grafia, 1);
+            esito.nomiCambiati = esito.nomiCambiati || prima || dopo;
+        }
+    }
+    if ((x.segni & segno::SenzaSecondi) && !(r.segni & segno::SenzaSecondi)) {
+        x.giorno = r.giorno;
+        x.secondi = r.secondi;
+        x.segni &= quint8(~segno::SenzaSecondi);
+    }
+    x.segni |= questo;
+    return i;
+}
+
+void Registro::attendiGemello(quint32 i)
+{
+    const Riga& x = m_righe[i];
+    RecordLetto r;
+    r.giorno = x.giorno;
+    r.secondi = x.secondi;
+    r.livello = x.livello;
+    m_inAttesa.insert(attesa(m_alunni.inizio(x.grafia), r), i);
+    ++m_mancanti[size_t(altro(formatoDi(x.segni)))];
+}
+
+QList<int> Registro::livelli() const
+{
+    quint32 visti = 0;
+    for (const Riga& r : m_righe)
+        visti |= 1u << r.livello;
+    QList<int> l;
+    for (int n = PrimoLivello; n <= UltimoLivello; ++n)
+        if (visti & (1u << n))
+            l << n;
+    return l;
 }
 
 void Registro::aggiornaRanghi() const
@@ -114,71 +157,37 @@ void Registro::aggiornaRanghi() const
     QCollator collatore{QLocale(QLocale::Italian, QLocale::Italy)};
     collatore.setCaseSensitivity(Qt::CaseInsensitive);
     collatore.setNumericMode(true);
-    std::vector<quint32> alunni(m_alunni.size());
+    const auto n = size_t(m_alunni.numero());
+    std::vector<quint32> alunni(n);
     std::iota(alunni.begin(), alunni.end(), 0u);
     std::sort(alunni.begin(), alunni.end(), [&](quint32 x, quint32 y) {
-        const int c = collatore.compare(m_alunni[x].nome, m_alunni[y].nome);
-        return c != 0 ? c < 0 : m_alunni[x].chiave < m_alunni[y].chiave;
+        const int c = collatore.compare(m_alunni.alunno(x).nome, m_alunni.alunno(y).nome);
+        return c != 0 ? c < 0 : m_alunni.alunno(x).chiave < m_alunni.alunno(y).chiave;
     });
-    m_rangoAlunno.assign(m_alunni.size(), 0);
-    for (size_t i = 0; i < alunni.size(); ++i)
+    m_rangoAlunno.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
         m_rangoAlunno[alunni[i]] = qint32(i);
-
-    std::vector<quint16> livelli(m_livelli.size());
-    std::iota(livelli.begin(), livelli.end(), quint16(0));
-    std::sort(livelli.begin(), livelli.end(), [&](quint16 x, quint16 y) {
-        const Livello& a = m_livelli[x];
-        const Livello& b = m_livelli[y];
-        if ((a.numero > 0) != (b.numero > 0))
-            return a.numero > 0;
-        if (a.numero != b.numero)
-            return a.numero < b.numero;
-        return collatore.compare(a.nome, b.nome) < 0;
-    });
-    m_rangoLivello.assign(m_livelli.size(), 0);
-    for (size_t i = 0; i < livelli.size(); ++i)
-        m_rangoLivello[livelli[i]] = qint32(i);
     m_ranghiValidi = true;
-}
-
-QList<quint16> Registro::livelliOrdinati() const
-{
-    aggiornaRanghi();
-    QList<quint16> l(qsizetype(m_livelli.size()));
-    for (size_t id = 0; id < m_livelli.size(); ++id)
-        l[m_rangoLivello[id]] = quint16(id);
-    return l;
 }
 
 QList<quint32> Registro::alunniOrdinati() const
 {
     aggiornaRanghi();
-    QList<quint32> l(qsizetype(m_alunni.size()));
-    for (size_t id = 0; id < m_alunni.size(); ++id)
-        l[m_rangoAlunno[id]] = quint32(id);
+    std::vector<quint32> tutti(m_rangoAlunno.size());
+    for (size_t id = 0; id < m_rangoAlunno.size(); ++id)
+        tutti[size_t(m_rangoAlunno[id])] = quint32(id);
+    QList<quint32> l;
+    for (quint32 id : tutti)
+        if (m_alunni.alunno(id).esercizi > 0)
+            l << id;
     return l;
-}
-
-qint64 Registro::trovaAlunno(const QString& nome) const
-{
-    return m_perChiave.value(chiaveAlunno(nome), -1);
-}
-
-std::vector<char> Registro::alunniAmmessi(const QString& testo) const
-{
-    const QString cercato = chiaveAlunno(testo);
-    std::vector<char> ammessi(m_alunni.size(), 1);
-    if (!cercato.isEmpty())
-        for (size_t i = 0; i < m_alunni.size(); ++i)
-            ammessi[i] = m_alunni[i].chiave.contains(cercato);
-    return ammessi;
 }
 
 bool Registro::passa(const Filtro& f, const std::vector<char>& ammessi, quint32 i) const
 {
     const Riga& r = m_righe[i];
     return (r.alunno >= ammessi.size() || ammessi[r.alunno]) &&
-           (f.livello < 0 || r.livello == f.livello) &&
+           (f.livello == 0 || r.livello == f.livello) &&
            (f.da.isNull() || r.giorno >= f.da.toJulianDay()) &&
            (f.a.isNull() || r.giorno <= f.a.toJulianDay());
 }
@@ -205,11 +214,11 @@ Registro::Chiave Registro::chiave(quint32 i, Colonna c, Qt::SortOrder verso) con
         b = r.istante();
         break;
     case Colonna::Livello:
-        a = m_rangoLivello[r.livello];
+        a = r.livello;
         b = r.istante();
         break;
     case Colonna::Battute:
-        if (!r.battuteNote)
+        if (!r.battuteNote())
             return Chiave{Ultimo, 0, i};
         a = r.battute;
         b = r.istante();
@@ -268,7 +277,7 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
     QHash<quint64, size_t> posto;
     for (quint32 i : indici) {
         const Riga& r = m_righe[i];
-        const quint64 k = (quint64(r.alunno) << 16) | r.livello;
+        const quint64 k = (quint64(r.alunno) << 8) | r.livello;
         auto it = posto.find(k);
         if (it == posto.end()) {
             it = posto.insert(k, voci.size());
@@ -277,18 +286,18 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
         }
         VoceRiepilogo& v = voci[*it];
         ++v.esercizi;
-        if (r.battuteNote && (!v.migliore || r.battute > *v.migliore))
+        if (r.battuteNote() && (!v.migliore || r.battute > *v.migliore))
             v.migliore = r.battute;
         // The latest by date and time; of records with the same time, the one written last.
         if (r.istante() >= v.ultimoIstante) {
             v.ultimoIstante = r.istante();
-            v.ultimo = r.battuteNote ? std::optional<qint64>(r.battute) : std::nullopt;
+            v.ultimo = r.battuteSeNote();
             v.ultimiErrori = r.errori;
         }
     }
     std::sort(voci.begin(), voci.end(), [&](const VoceRiepilogo& x, const VoceRiepilogo& y) {
-        return std::pair(m_rangoAlunno[x.alunno], m_rangoLivello[x.livello]) <
-               std::pair(m_rangoAlunno[y.alunno], m_rangoLivello[y.livello]);
+        return std::pair(m_rangoAlunno[x.alunno], x.livello) <
+               std::pair(m_rangoAlunno[y.alunno], y.livello);
     });
     return voci;
 }
@@ -296,28 +305,24 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
 std::vector<SerieLivello> Registro::serieAlunno(quint32 alunno,
                                                 const std::vector<quint32>& indici) const
 {
-    aggiornaRanghi();
     std::vector<SerieLivello> serie;
-    QHash<quint16, size_t> posto;
     for (quint32 i : indici) {
         const Riga& r = m_righe[i];
         if (r.alunno != alunno)
             continue;
-        auto it = posto.find(r.livello);
-        if (it == posto.end()) {
-            it = posto.insert(r.livello, serie.size());
+        auto s = std::find_if(serie.begin(), serie.end(),
+                              [&r](const SerieLivello& x) { return x.livello == r.livello; });
+        if (s == serie.end()) {
             serie.push_back(SerieLivello{r.livello, {}});
+            s = serie.end() - 1;
         }
-        serie[*it].punti.append(
-            Punto{r.istante(), r.battuteNote ? std::optional<qint64>(r.battute) : std::nullopt,
-                  r.errori});
+        s->punti.append(Punto{r.istante(), r.battuteSeNote(), r.errori});
     }
     for (SerieLivello& s : serie)
         std::stable_sort(s.punti.begin(), s.punti.end(),
                          [](const Punto& x, const Punto& y) { return x.istante < y.istante; });
-    std::sort(serie.begin(), serie.end(), [&](const SerieLivello& x, const SerieLivello& y) {
-        return m_rangoLivello[x.livello] < m_rangoLivello[y.livello];
-    });
+    std::sort(serie.begin(), serie.end(),
+              [](const SerieLivello& x, const SerieLivello& y) { return x.livello < y.livello; });
     return serie;
 }
 

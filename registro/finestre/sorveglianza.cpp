@@ -33,9 +33,11 @@ class Lavoratore : public QObject
         }
     }
 
-    void segui(const QString& csv, const QString& testo, bool fisso)
+    void segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione)
     {
         m_lettore = std::make_unique<LettoreRisultati>(csv, testo, fisso);
+        m_lettore->impostaVerifica(m_opzioni.verificaMs);
+        m_generazione = generazione;
         m_ultima = Lettura();
         m_primaVolta = true;
         if (m_osservatore && !m_osservatore->files().isEmpty())
@@ -50,23 +52,36 @@ class Lavoratore : public QObject
     void letto(const velmora::registro::Lettura& lettura);
 
   private:
+    static bool stessoStato(const StatoFile& a, const StatoFile& b)
+    {
+        return a.stato == b.stato && a.file == b.file && a.errore == b.errore &&
+               a.rigaInAttesa == b.rigaInAttesa && a.altraGrafia == b.altraGrafia;
+    }
+
     void leggi()
     {
         if (!m_lettore)
             return;
-        Lettura l = m_lettore->leggi();
-        osserva(l.file);
-        // Nothing new and nothing different to say: the window need not hear of it.
-        const bool uguale = !l.cambiata() && l.stato == m_ultima.stato && l.file == m_ultima.file &&
-                            l.errore == m_ultima.errore && l.rigaInAttesa == m_ultima.rigaInAttesa;
-        if (uguale && !m_primaVolta)
-            return;
-        m_primaVolta = false;
-        m_ultima.stato = l.stato;
-        m_ultima.file = l.file;
-        m_ultima.errore = l.errore;
-        m_ultima.rigaInAttesa = l.rigaInAttesa;
-        emit letto(l);
+        bool aPezzi = false;
+        m_lettore->leggi([this, &aPezzi](Lettura&& l) {
+            l.generazione = m_generazione;
+            for (const StatoFile& s : l.file)
+                if (s.seguito)
+                    osserva(s.file);
+            if (!l.finita) {
+                aPezzi = true;
+                emit letto(l);
+                return;
+            }
+            // Nothing new and nothing different to say: the window need not hear of it.
+            const bool uguale = !l.cambiata() && stessoStato(l.file[0], m_ultima.file[0]) &&
+                                stessoStato(l.file[1], m_ultima.file[1]);
+            if (uguale && !m_primaVolta && !aPezzi)
+                return;
+            m_primaVolta = false;
+            m_ultima.file = l.file;
+            emit letto(l);
+        });
     }
 
     // A watched file that was replaced or deleted drops out of the watch: add it back.
@@ -88,6 +103,7 @@ class Lavoratore : public QObject
     QFileSystemWatcher* m_osservatore = nullptr;
     std::unique_ptr<LettoreRisultati> m_lettore;
     Lettura m_ultima;
+    quint64 m_generazione = 0;
     bool m_primaVolta = true;
 };
 } // namespace
@@ -110,9 +126,9 @@ Sorveglianza::~Sorveglianza()
     m_thread.wait();
 }
 
-void Sorveglianza::segui(const QString& csv, const QString& testo, bool fisso)
+void Sorveglianza::segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione)
 {
-    emit seguiInThread(csv, testo, fisso);
+    emit seguiInThread(csv, testo, fisso, generazione);
 }
 
 } // namespace velmora::registro

@@ -15,7 +15,8 @@ namespace velmora::registro {
 struct OpzioniSorveglianza
 {
     int intervalloMs = 1000;
-    bool notifiche = true; // false: only the periodic check, as on a network share
+    bool notifiche = true;  // false: only the periodic check, as on a network share
+    int verificaMs = 30000; // every byte read is checked again this often, while files change
 };
 
 class Sorveglianza : public QObject
@@ -25,11 +26,13 @@ class Sorveglianza : public QObject
     explicit Sorveglianza(OpzioniSorveglianza opzioni = {}, QObject* parent = nullptr);
     ~Sorveglianza() override;
     // Starts following the results of a folder (or one file when `fisso`), from the beginning.
-    void segui(const QString& csv, const QString& testo, bool fisso);
+    // The readings that follow carry `generazione`.
+    void segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   signals:
+    // A reading, or a part of a long one (Lettura::finita false).
     void letto(const velmora::registro::Lettura& lettura);
-    void seguiInThread(const QString& csv, const QString& testo, bool fisso);
+    void seguiInThread(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   private:
     QThread m_thread;
