@@ -23,8 +23,6 @@ struct LetteraDisegnata
     double y = 0;
 };
 
-class StratoX11;
-
 class QuadroLettere : public QWidget
 {
     Q_OBJECT
@@ -55,10 +53,6 @@ class QuadroLettere : public QWidget
     QRect rettangoloLettera(int i) const;
     // The inner area, inside the frame, in device pixels of the box.
     QRect internoDispositivo() const;
-    // The window system says the window is fully covered or unmapped: nothing is painted.
-    bool nascosto() const;
-    // Returns once the window system shows every frame drawn so far.
-    void attendiSchermo();
     // Frames put on the screen so far.
     int disegni() const { return m_disegni; }
 
@@ -72,13 +66,11 @@ class QuadroLettere : public QWidget
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     // Letter rectangle in device pixels of the inner area.
     QRect rettangolo(const LetteraDisegnata& l) const;
     void preparaSchermo();
-    bool preparaStrato();
     // Puts the rectangles (device pixels of the inner area) on the screen.
     void mostra(std::vector<QRect> sporchi);
     // Where a character's ink lies, device pixels from the letter's position; empty for a space.
@@ -97,9 +89,6 @@ class QuadroLettere : public QWidget
     mutable QHash<char16_t, QRect> m_inchiostro;
     mutable QSizeF m_dpi; // logical dots per inch, cached
     double m_ascesa = 0;
-    std::unique_ptr<StratoX11> m_strato;
-    bool m_stratoImpossibile = false;
-    bool m_bufferVecchio = false; // the window's back buffer misses frames drawn on the server
     int m_disegni = 0;
 };
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The falling letters as the X server shows them, at every scale a screen may have: frames leave
-// no trace of a letter's old place, and a covered window is not painted. Run once per scale.
+// no trace of a letter's old place, and a window covered for a while shows right when uncovered.
+// Run once per scale.
 
 #include "exercise/quadrolettere.h"
 #include "pictures/immagini.h"
@@ -70,9 +71,10 @@ QRect visibile(const QuadroLettere& q)
 // The inner area's pixels as the X server has them; outside the screen, the background.
 QImage schermo(QuadroLettere& q, const QImage& fondo)
 {
-    q.attendiSchermo();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11->connection();
+    // A round trip on the connection the frames went through: the server has them all by then.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     const QRect parte = visibile(q);
     const QPoint angolo = angoloInterno(q) + parte.topLeft();
     xcb_get_image_reply_t* r = xcb_get_image_reply(
@@ -164,7 +166,7 @@ class TestSchermo : public QObject
     Q_OBJECT
   private slots:
     void ogniFotogrammaLasciaIlFondoFuoriDalleLettere();
-    void unaFinestraCopertaNonVieneDipintaEPoiSiMostraGiusta();
+    void unaFinestraCopertaSiMostraGiustaQuandoTornaVisibile();
 };
 
 void TestSchermo::ogniFotogrammaLasciaIlFondoFuoriDalleLettere()
@@ -197,7 +199,7 @@ void TestSchermo::ogniFotogrammaLasciaIlFondoFuoriDalleLettere()
     QVERIFY2(errori.isEmpty(), qPrintable(errori.mid(0, 5).join(u'\n')));
 }
 
-void TestSchermo::unaFinestraCopertaNonVieneDipintaEPoiSiMostraGiusta()
+void TestSchermo::unaFinestraCopertaSiMostraGiustaQuandoTornaVisibile()
 {
     Programma p;
     scegliLivello(p, 1);
@@ -207,7 +209,6 @@ void TestSchermo::unaFinestraCopertaNonVieneDipintaEPoiSiMostraGiusta()
     copertura.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     copertura.setAttribute(Qt::WA_ShowWithoutActivating);
     enum class Fase { Attesa, Coperta, Scoperta, Fine } fase = Fase::Attesa;
-    int disegniCoperta = -1;
     double quotaCoperta = 0;
     int passi = 0;
     QStringList errori;
@@ -227,20 +228,14 @@ void TestSchermo::unaFinestraCopertaNonVieneDipintaEPoiSiMostraGiusta()
                 copertura.setGeometry(game->frameGeometry().adjusted(-20, -20, 20, 20));
                 copertura.show();
                 copertura.raise();
-            }
-            if (q->nascosto()) {
                 fase = Fase::Coperta;
                 passi = 0;
-                disegniCoperta = q->disegni();
                 quotaCoperta = quota();
             }
             break;
         case Fase::Coperta:
             if (passi < 25)
                 break;
-            if (q->disegni() != disegniCoperta)
-                errori << QStringLiteral("%1 frames painted while covered")
-                              .arg(q->disegni() - disegniCoperta);
             if (quota() == quotaCoperta)
                 errori << QStringLiteral("the letters stopped while covered");
             copertura.hide();
@@ -248,7 +243,7 @@ void TestSchermo::unaFinestraCopertaNonVieneDipintaEPoiSiMostraGiusta()
             passi = 0;
             break;
         case Fase::Scoperta:
-            if (q->nascosto() || passi < 10)
+            if (passi < 10)
                 break;
             {
                 const QImage fondo = fondoAtteso(*q);
