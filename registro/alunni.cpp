@@ -47,7 +47,7 @@ quint32 Alunni::nuovaGrafia(const QString& testo)
         g.alunno = *k;
     } else {
         g.alunno = quint32(m_alunni.size());
-        m_alunni.push_back(Alunno{chiave, testo, {}});
+        m_alunni.push_back(Alunno{chiave, testo, {}, 0, quint32(m_grafie.size())});
         m_perChiave.insert(chiave, g.alunno);
     }
     const auto numero = quint32(m_grafie.size());
@@ -61,20 +61,31 @@ quint32 Alunni::nuovaGrafia(const QString& testo)
 
 bool Alunni::conta(quint32 grafia, int quanti)
 {
-    m_grafie[grafia].volte += quanti;
-    Alunno& a = m_alunni[m_grafie[grafia].alunno];
+    Grafia& g = m_grafie[grafia];
+    g.volte += quanti;
+    Alunno& a = m_alunni[g.alunno];
     const bool aveva = a.esercizi > 0;
     a.esercizi += quanti;
     m_conEsercizi += int(a.esercizi > 0) - int(aveva);
-    // The spelling used most; of those used as often, the one met first.
-    quint32 scelta = a.grafie.first();
-    for (quint32 g : a.grafie)
-        if (m_grafie[g].volte > m_grafie[scelta].volte)
-            scelta = g;
-    if (m_grafie[scelta].testo == a.nome)
+    // The spelling used most; of those used as often, the one met first. Only a count that grew
+    // elsewhere or fell here can change it, and it is called once a record.
+    const auto prima = [this](quint32 x, quint32 y) {
+        return m_grafie[x].volte > m_grafie[y].volte ||
+               (m_grafie[x].volte == m_grafie[y].volte && x < y);
+    };
+    quint32 scelta = a.mostrata;
+    if (grafia != a.mostrata && quanti > 0 && prima(grafia, a.mostrata))
+        scelta = grafia;
+    else if (grafia == a.mostrata && quanti < 0)
+        for (quint32 x : a.grafie)
+            if (prima(x, scelta))
+                scelta = x;
+    if (scelta == a.mostrata)
         return false;
+    a.mostrata = scelta;
+    const bool cambiato = a.nome != m_grafie[scelta].testo;
     a.nome = m_grafie[scelta].testo;
-    return true;
+    return cambiato;
 }
 
 qint64 Alunni::trova(const QString& nome) const

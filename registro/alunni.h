@@ -20,6 +20,7 @@ struct Alunno
     QString nome;          // the spelling used most
     QList<quint32> grafie; // every spelling met
     int esercizi = 0;
+    quint32 mostrata = 0; // the spelling `nome` is
 };
 
 class Alunni

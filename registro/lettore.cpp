@@ -24,6 +24,8 @@ constexpr qsizetype Coda = 64;
 constexpr qsizetype Segmento = 1 << 20;
 // No record is this long: a file without line ends (opened by mistake) is not held in memory.
 constexpr qsizetype RigaMassima = 64 * 1024;
+constexpr qint64 ByteRigaCsv = 60;
+constexpr qint64 ByteRigaTesto = 93;
 
 bool soloSpazi(const QByteArray& b)
 {
@@ -240,22 +242,13 @@ void LettoreFile::elabora(QByteArrayView blocco, std::vector<RecordLetto>& recor
 {
     m_posizione += blocco.size();
     ricorda(blocco);
-    QByteArray unito;
-    if (!m_inAttesa.isEmpty())
-        unito = m_inAttesa + blocco.toByteArray();
-    const QByteArrayView dati = m_inAttesa.isEmpty() ? blocco : QByteArrayView(unito);
-    qsizetype inizio = 0;
     RecordLetto r;
-    for (;;) {
-        const qsizetype fine = dati.indexOf('\n', inizio);
-        if (fine < 0)
-            break;
+    const auto riga = [&](QByteArrayView testo) {
         if (m_scarta) {
             m_scarta = false;
-            inizio = fine + 1;
-            continue;
+            return;
         }
-        switch (m_analizzatore.analizza(dati.sliced(inizio, fine - inizio), r)) {
+        switch (m_analizzatore.analizza(testo, r)) {
         case EsitoRiga::Record:
             record.push_back(r);
             m_ultimoIstante = r.istante();
@@ -268,9 +261,30 @@ void LettoreFile::elabora(QByteArrayView blocco, std::vector<RecordLetto>& recor
         case EsitoRiga::Vuota:
             break;
         }
+    };
+    qsizetype inizio = 0;
+    if (!m_inAttesa.isEmpty()) {
+        // The line held back ends in this block: joined on its own, the block is not copied.
+        const qsizetype fine = blocco.indexOf('\n');
+        if (fine < 0) {
+            m_inAttesa += blocco.toByteArray();
+            inizio = blocco.size();
+        } else {
+            m_inAttesa += blocco.first(fine).toByteArray();
+            riga(m_inAttesa);
+            m_inAttesa.clear();
+            inizio = fine + 1;
+        }
+    }
+    for (;;) {
+        const qsizetype fine = inizio < blocco.size() ? blocco.indexOf('\n', inizio) : -1;
+        if (fine < 0)
+            break;
+        riga(blocco.sliced(inizio, fine - inizio));
         inizio = fine + 1;
     }
-    m_inAttesa = dati.sliced(inizio).toByteArray(); // a deep copy: the block is reused
+    if (inizio < blocco.size())
+        m_inAttesa += blocco.sliced(inizio).toByteArray(); // a copy: the block is reused
     if (m_inAttesa.size() > RigaMassima) {
         // Counted once; the rest of that line is skipped up to its end.
         if (!m_scarta)
@@ -347,8 +361,19 @@ void LettoreRisultati::leggi(const std::function<void(Lettura&&)>& consegna)
             l.lotto.presenti |= fonte(x.formato);
             attivi.push_back(&x);
             totale += x.lettore.daLeggere();
+            // A record's line is some 60 bytes in the CSV, 93 in the text file.
+            l.lotto.recordAttesi = std::max(
+                l.lotto.recordAttesi,
+                x.lettore.daLeggere() / (x.formato == Formato::Csv ? ByteRigaCsv : ByteRigaTesto));
         }
     qint64 letti = 0;
+    // Room for a part at once, as records are some 60 bytes at the least; a block may overshoot
+    // the part's size by what a block holds.
+    const auto spazio = [this, &totale, &letti](std::vector<RecordLetto>& v) {
+        v.reserve(
+            size_t(std::min<qint64>(m_lottoMassimo + Blocco / 40, (totale - letti) / 40 + 16)));
+    };
+    spazio(l.lotto.record);
     // In step by time: the file behind is read next, so a record's two lines come close
     // together and few wait for their twin.
     while (!attivi.empty()) {
@@ -367,8 +392,11 @@ void LettoreRisultati::leggi(const std::function<void(Lettura&&)>& consegna)
             parte.finita = false;
             parte.avanzamento = totale > 0 ? double(letti) / double(totale) : 0;
             parte.lotto.presenti = l.lotto.presenti;
+            parte.lotto.recordAttesi = l.lotto.recordAttesi;
+            l.lotto.recordAttesi = 0; // told once
             parte.lotto.record.swap(l.lotto.record);
             consegnaNomi(parte);
+            spazio(l.lotto.record);
             l.daCapo = false;
             for (StatoFile& s : l.file) {
                 s.illeggibili = 0;

@@ -45,6 +45,7 @@ struct Lotto
     QStringList nomi; // spellings met for the first time, numbered on from those handed before
     std::vector<RecordLetto> record; // both files', in the order to merge them: by time
     quint8 presenti = 0;             // segno::NelCsv, NelTesto: the files there at this reading
+    qint64 recordAttesi = 0; // about how many records the reading brings (in its first part)
 };
 
 struct Lettura

@@ -29,19 +29,16 @@ void Registro::svuota()
     *this = Registro();
 }
 
-Registro::Attesa Registro::attesa(quint32 inizio, const RecordLetto& r)
-{
-    return Attesa{inizio, quint32(r.istante() / 60), r.livello};
-}
-
 EsitoAggiunta Registro::aggiungi(const Lotto& lotto)
 {
     EsitoAggiunta esito;
     const qsizetype alunniPrima = m_alunni.numero();
     for (const QString& n : lotto.nomi)
         m_alunni.nuovaGrafia(n);
-    m_righe.reserve(m_righe.size() + lotto.record.size());
     const size_t righePrima = m_righe.size();
+    // Room for the whole reading at once: a million rows are not copied over and over as they grow.
+    if (m_righe.capacity() < righePrima + size_t(lotto.recordAttesi))
+        m_righe.reserve(righePrima + size_t(lotto.recordAttesi));
     for (const RecordLetto& r : lotto.record) {
         const Formato f = formatoDi(r.segni);
         const bool confronta = lotto.presenti & fonte(altro(f));
@@ -64,6 +61,8 @@ EsitoAggiunta Registro::aggiungi(const Lotto& lotto)
         x.segni = r.segni;
         if (m_alunni.conta(x.grafia, 1))
             esito.nomiCambiati = true;
+        if (m_righe.size() == m_righe.capacity())
+            m_righe.reserve(std::max<size_t>(1024, m_righe.size() * 2));
         m_righe.push_back(x);
         if (confronta)
             attendiGemello(quint32(m_righe.size() - 1));
@@ -76,32 +75,43 @@ EsitoAggiunta Registro::aggiungi(const Lotto& lotto)
 qint64 Registro::completaGemello(const RecordLetto& r, EsitoAggiunta& esito)
 {
     const quint8 questo = r.segni & (segno::NelCsv | segno::NelTesto);
-    const Attesa k = attesa(m_alunni.inizio(r.nome), r);
     const qint64 t = r.istante();
-    auto trovato = m_inAttesa.end();
-    // Most twins share the minute; two seconds either way may cross into the next or last.
-    for (const qint64 scarto : {0, -1, 1}) {
-        Attesa v = k;
-        v.minuto = quint32(qint64(k.minuto) + scarto);
-        for (auto it = m_inAttesa.find(v); it != m_inAttesa.end() && it.key() == v; ++it) {
-            const Riga& x = m_righe[*it];
-            if (x.segni & questo)
-                continue; // a line of the same file: another record
-            const bool perMinuto = (x.segni | r.segni) & segno::SenzaSecondi;
-            if (perMinuto ? x.istante() / 60 == t / 60
-                          : std::abs(x.istante() - t) <= ScartoGemelli) {
-                trovato = it;
-                break;
+    const bool perMinuto = r.segni & segno::SenzaSecondi;
+    Attesa k{m_alunni.inizio(r.nome), quint32(t / 60), r.livello};
+    // The closest of the rows waiting: most twins share the minute; two seconds either way may
+    // cross into the one before or after.
+    qint64 trovato = -1;
+    qint64 scartoMinimo = std::numeric_limits<qint64>::max();
+    const qint64 secondo = t % 60;
+    for (const qint64 minuto : {qint64(k.minuto), qint64(k.minuto) - 1, qint64(k.minuto) + 1}) {
+        if (minuto != k.minuto && (perMinuto || (minuto < k.minuto && secondo >= ScartoGemelli) ||
+                                   (minuto > k.minuto && secondo < 60 - ScartoGemelli)))
+            continue;
+        const auto testa = m_inAttesa.constFind(Attesa{k.inizio, quint32(minuto), k.livello});
+        if (testa == m_inAttesa.constEnd())
+            continue;
+        for (quint32 i = *testa;;) {
+            const Riga& x = m_righe[i];
+            const qint64 scarto = std::abs(x.istante() - t);
+            const bool gemello = (x.segni & segno::SenzaSecondi) || perMinuto
+                                     ? x.istante() / 60 == t / 60
+                                     : scarto <= ScartoGemelli;
+            // A line of the same file is another record.
+            if (!(x.segni & questo) && gemello && scarto < scartoMinimo) {
+                trovato = i;
+                scartoMinimo = scarto;
             }
+            const auto seguente = m_seguente.constFind(i);
+            if (seguente == m_seguente.constEnd())
+                break;
+            i = *seguente;
         }
-        if (trovato != m_inAttesa.end())
-            break;
     }
-    if (trovato == m_inAttesa.end())
+    if (trovato < 0)
         return -1;
-    const quint32 i = *trovato;
-    m_inAttesa.erase(trovato);
+    const auto i = quint32(trovato);
     Riga& x = m_righe[i];
+    togliDallAttesa(Attesa{k.inizio, quint32(x.istante() / 60), k.livello}, i);
     --m_mancanti[size_t(formatoDi(questo))];
     // The CSV keeps what the text file cuts (a long name, a rate of five digits); the text file
     // keeps the seconds a spreadsheet may have dropped from the CSV.
@@ -130,12 +140,46 @@ qint64 Registro::completaGemello(const RecordLetto& r, EsitoAggiunta& esito)
 void Registro::attendiGemello(quint32 i)
 {
     const Riga& x = m_righe[i];
-    RecordLetto r;
-    r.giorno = x.giorno;
-    r.secondi = x.secondi;
-    r.livello = x.livello;
-    m_inAttesa.insert(attesa(m_alunni.inizio(x.grafia), r), i);
+    const Attesa k{m_alunni.inizio(x.grafia), quint32(x.istante() / 60), x.livello};
+    const auto it = m_inAttesa.find(k);
+    if (it == m_inAttesa.end()) {
+        m_inAttesa.insert(k, i);
+    } else {
+        m_seguente.insert(i, *it);
+        *it = i;
+    }
     ++m_mancanti[size_t(altro(formatoDi(x.segni)))];
+}
+
+void Registro::togliDallAttesa(const Attesa& k, quint32 riga)
+{
+    const auto it = m_inAttesa.find(k);
+    if (it == m_inAttesa.end())
+        return;
+    const auto dopo = m_seguente.constFind(riga);
+    const quint32 seguente = dopo == m_seguente.constEnd() ? quint32(-1) : *dopo;
+    if (*it == riga) {
+        if (seguente == quint32(-1))
+            m_inAttesa.erase(it);
+        else
+            *it = seguente;
+    } else {
+        for (quint32 p = *it;;) {
+            const auto prossimo = m_seguente.find(p);
+            if (prossimo == m_seguente.end())
+                return;
+            if (*prossimo == riga) {
+                if (seguente == quint32(-1))
+                    m_seguente.erase(prossimo);
+                else
+                    *prossimo = seguente;
+                break;
+            }
+            p = *prossimo;
+        }
+    }
+    if (seguente != quint32(-1))
+        m_seguente.remove(riga);
 }
 
 QList<int> Registro::livelli() const

@@ -147,14 +147,16 @@ class Registro
             return qHashMulti(seme, a.inizio, a.minuto, a.livello);
         }
     };
-    static Attesa attesa(quint32 inizio, const RecordLetto& r);
     // The row the record completed; -1 when no row waits for it.
     qint64 completaGemello(const RecordLetto& r, EsitoAggiunta& esito);
     void attendiGemello(quint32 riga);
+    void togliDallAttesa(const Attesa& k, quint32 riga);
 
     std::vector<Riga> m_righe;
     Alunni m_alunni;
-    QMultiHash<Attesa, quint32> m_inAttesa;
+    // The first row waiting under a key; the few others that share it, one after another.
+    QHash<Attesa, quint32> m_inAttesa;
+    QHash<quint32, quint32> m_seguente;
     qsizetype m_mancanti[2] = {0, 0};          // by Formato: rows missing from that file
     mutable std::vector<qint32> m_rangoAlunno; // position in alphabetical order, by id
     mutable bool m_ranghiValidi = false;

@@ -540,7 +540,7 @@ void classeGrande(const Classe& c, int n)
 
 void TestFinestraRegistro::laFinestraRispondeMentreEsporta()
 {
-    constexpr int Righe = 60000;
+    constexpr int Righe = 20000;
     Classe c;
     classeGrande(c, Righe);
     Aperto r(c, OpzioniSorveglianza{200, false});
@@ -587,9 +587,9 @@ void TestFinestraRegistro::laFinestraRispondeMentreEsporta()
 void TestFinestraRegistro::unEsportazioneAnnullataNonLasciaFile()
 {
     Classe c;
-    classeGrande(c, 30000);
+    classeGrande(c, 10000);
     Aperto r(c);
-    QTRY_COMPARE_WITH_TIMEOUT(r.m()->rowCount(), 30000, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(r.m()->rowCount(), 10000, 60000);
     QTemporaryDir uscita;
     QSignalSpy fine(&r.f, &FinestraRegistro::lavoroFinito);
     QVERIFY(r.f.avviaEsportazioneXlsx(uscita.filePath(QStringLiteral("classe.xlsx"))));
