@@ -34,10 +34,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -80,12 +82,28 @@ long statoKb(qint64 pid, const char* voce)
     return -1;
 }
 
+// Runs the event loop until `fatto` holds, looking every 2 ms, at most `limiteMs`. Sleeps between
+// events: a driver that spun would take a core from the program it measures.
+void aspettaChe(const std::function<bool()>& fatto, int limiteMs)
+{
+    QEventLoop ciclo;
+    QTimer controllo;
+    controllo.setInterval(2);
+    QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+        if (fatto())
+            ciclo.quit();
+    });
+    QTimer::singleShot(limiteMs, &ciclo, &QEventLoop::quit);
+    controllo.start();
+    if (!fatto())
+        ciclo.exec();
+}
+
 void aspetta(int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    aspettaChe([&t, ms] { return t.elapsed() >= ms; }, ms + 1000);
 }
 
 qint64 adessoNs()
@@ -184,14 +202,12 @@ class Clic : public QObject
     {
         m_fine = true;
         m_thread.join();
-        for (;;) {
-            {
+        aspettaChe(
+            [this] {
                 const std::lock_guard<std::mutex> l(m_mutex);
-                if (m_postati.empty())
-                    break;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+                return m_postati.empty();
+            },
+            600000);
         m_bersaglio->removeEventFilter(this);
         return m_attese;
     }
@@ -231,8 +247,7 @@ template <class Finestra> bool esporta(Finestra& f, const QString& percorso)
         });
         if (!f.avviaEsportazioneXlsx(percorso, &errore))
             return false;
-        while (!finita)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        aspettaChe([&finita] { return finita; }, 600000);
         return errore.isEmpty();
     } else {
         return f.esportaXlsx(percorso);
@@ -258,7 +273,7 @@ template <class Lettura> void aggiungi(Registro& r, const Lettura& l)
 // One run of the build this driver was made with: "name value" lines.
 int misura(const QStringList& a)
 {
-    const QString eseguibile = a.value(0);
+    const QString eseguibile = QFileInfo(a.value(0)).absoluteFilePath();
     const QString lavoro = a.value(1);
     const QString classe = a.value(2);
     const int record = a.value(3).toInt();
@@ -268,7 +283,9 @@ int misura(const QStringList& a)
         out.flush();
     };
 
-    const Avvio esterno = avvia(eseguibile, lavoro, 1000, 120000);
+    // The window may show nothing new while it reads a large file: the quiet that says it has
+    // settled must outlast the reading.
+    const Avvio esterno = avvia(eseguibile, lavoro, record >= 500000 ? 6000 : 1000, 120000);
     stampa(QStringLiteral("esterno_ms"), esterno.ms);
     stampa(QStringLiteral("esterno_picco_mb"), esterno.picco / 1024.0);
     stampa(QStringLiteral("esterno_rss_mb"), esterno.residente / 1024.0);
@@ -278,8 +295,7 @@ int misura(const QStringList& a)
     QElapsedTimer t;
     t.start();
     f.apriCartella(classe);
-    while (f.modello().rowCount() < record && t.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    aspettaChe([&f, record] { return f.modello().rowCount() >= record; }, 120000);
     f.tabella()->viewport()->repaint();
     stampa(QStringLiteral("interno_ms"), t.nsecsElapsed() / 1e6);
     for (int c = 0; c < NumeroColonne; ++c)
@@ -432,8 +448,7 @@ int main(int argc, char* argv[])
                            OpzioniSorveglianza{notifiche ? 3600 * 1000 : 1000, notifiche});
         f.show();
         f.apriPredefinita();
-        while (f.modello().rowCount() < piccola)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        aspettaChe([&f, piccola] { return f.modello().rowCount() >= piccola; }, 120000);
         for (int i = 0; i < (breve ? 2 : 8); ++i) {
             aspetta(137 + 211 * i % 700); // not in step with the periodic check
             const int prima = f.modello().rowCount();
@@ -442,8 +457,7 @@ int main(int argc, char* argv[])
             Record r{QStringLiteral("Nuovo Alunno"), QStringLiteral(" VelmoraLettere Liv15"), 99, 1,
                      5};
             ScriviRisultati(r, lavori[piccola]);
-            while (f.modello().rowCount() == prima && t.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            aspettaChe([&f, prima] { return f.modello().rowCount() != prima; }, 10000);
             (notifiche ? comparsaNotifiche : comparsaControllo).push_back(t.nsecsElapsed() / 1e6);
         }
     }

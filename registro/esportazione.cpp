@@ -248,8 +248,7 @@ EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& per
     if (avanzamento)
         avanzamento->fatte = fatte;
     if (!provvisorio.conferma())
-        esito.errore = QStringLiteral("impossibile salvare il file %1: %2")
-                           .arg(QDir::toNativeSeparators(percorso), provvisorio.errore());
+        esito.errore = provvisorio.errore();
     return esito;
 }
 

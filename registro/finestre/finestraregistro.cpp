@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -186,7 +187,7 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     azzera->setObjectName(QStringLiteral("azzeraFiltri"));
     auto* etichettaAlunno = new QLabel(QStringLiteral("Al&unno:"));
     etichettaAlunno->setBuddy(m_filtroAlunno);
-    auto* etichettaLivello = new QLabel(QStringLiteral("Li&vello:"));
+    auto* etichettaLivello = new QLabel(QStringLiteral("&Livello:"));
     etichettaLivello->setBuddy(m_filtroLivello);
     auto* filtri = new QHBoxLayout;
     filtri->addWidget(etichettaAlunno);
@@ -274,11 +275,16 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     statusBar()->addWidget(m_stato, 1);
     statusBar()->addPermanentWidget(m_caricamento);
     costruisciMenu();
-    resize(1000, 680);
+    // The size it was left at; a first start fits the screen, even at twice the scale.
+    if (!restoreGeometry(QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
+                             .value(QStringLiteral("finestra/geometria"))
+                             .toByteArray())) {
+        QSize misura(1000, 680);
+        if (const QScreen* s = screen())
+            misura = misura.boundedTo(s->availableGeometry().size() * 0.95);
+        resize(misura);
+    }
     m_tabella->setFocus(); // arrows and Page Down move through the register at once
-    restoreGeometry(QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
-                        .value(QStringLiteral("finestra/geometria"))
-                        .toByteArray());
 
     connect(&m_sorveglianza, &Sorveglianza::letto, this, &FinestraRegistro::mostraLettura);
     connect(m_modello, &ModelloRegistro::datiCambiati, this, [this] {
@@ -291,6 +297,11 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
 FinestraRegistro::~FinestraRegistro()
 {
     annullaLavoro();
+    // The workbook's thread reads the register: it must end before the register goes.
+    if (auto* t = qobject_cast<QThread*>(m_lavoro)) {
+        t->wait();
+        delete t;
+    }
 }
 
 void FinestraRegistro::closeEvent(QCloseEvent* e)

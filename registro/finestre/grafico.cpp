@@ -230,8 +230,11 @@ void disegnaProgressi(QPainter& p, const QRectF& dove, const std::vector<SerieLi
         const double x =
             giu.left() + (t.valore - tempo.minimo) / (tempo.massimo - tempo.minimo) * giu.width();
         const double largo = fm.horizontalAdvance(t.etichetta) + 2 * mm;
-        p.drawText(QRectF(x - largo / 2, giu.bottom() + mm, largo, fm.height()), Qt::AlignHCenter,
-                   t.etichetta);
+        // Under its tick, but never past the edges of the chart.
+        const double sinistraEtichetta =
+            std::clamp(x - largo / 2, dove.left(), std::max(dove.left(), dove.right() - largo));
+        p.drawText(QRectF(sinistraEtichetta, giu.bottom() + mm, largo, fm.height()),
+                   Qt::AlignHCenter, t.etichetta);
     }
     p.restore();
 }

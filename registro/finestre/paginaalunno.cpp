@@ -25,7 +25,7 @@ PaginaAlunno::PaginaAlunno(QWidget* parent)
     m_riepilogo->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_riepilogo->setWordWrap(true);
     m_riepilogo->setFixedWidth(330);
-    auto* etichetta = new QLabel(QStringLiteral("&Alunno:"));
+    auto* etichetta = new QLabel(QStringLiteral("Alu&nno:"));
     etichetta->setBuddy(m_scelta);
     auto* sopra = new QHBoxLayout;
     sopra->addWidget(etichetta);

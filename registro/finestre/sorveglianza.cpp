@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -40,6 +41,7 @@ class Lavoratore : public QObject
         m_generazione = generazione;
         m_ultima = Lettura();
         m_primaVolta = true;
+        m_rifiutati.clear();
         if (m_osservatore && !m_osservatore->files().isEmpty())
             m_osservatore->removePaths(m_osservatore->files());
         if (m_osservatore && !m_osservatore->directories().isEmpty())
@@ -84,16 +86,26 @@ class Lavoratore : public QObject
         });
     }
 
-    // A watched file that was replaced or deleted drops out of the watch: add it back.
+    // A watched file that was replaced or deleted drops out of the watch: add it back. One the
+    // system will not watch (not readable) is left to the periodic check, not tried every second.
     void osserva(const QString& file)
     {
         if (!m_osservatore)
             return;
         const QString cartella = QFileInfo(file).absolutePath();
-        if (QFileInfo(file).isFile() && !m_osservatore->files().contains(file))
-            m_osservatore->addPath(file);
-        if (QFileInfo(cartella).isDir() && !m_osservatore->directories().contains(cartella))
-            m_osservatore->addPath(cartella);
+        for (const QString& p : {file, cartella}) {
+            const QFileInfo i(p);
+            const bool esiste = p == file ? i.isFile() : i.isDir();
+            if (!esiste || !i.isReadable()) {
+                m_rifiutati.remove(p);
+                continue;
+            }
+            if (m_rifiutati.contains(p) || m_osservatore->files().contains(p) ||
+                m_osservatore->directories().contains(p))
+                continue;
+            if (!m_osservatore->addPath(p))
+                m_rifiutati.insert(p);
+        }
     }
 
     OpzioniSorveglianza m_opzioni;
@@ -101,6 +113,7 @@ class Lavoratore : public QObject
     QTimer m_controllo{this};
     QTimer m_subito{this};
     QFileSystemWatcher* m_osservatore = nullptr;
+    QSet<QString> m_rifiutati;
     std::unique_ptr<LettoreRisultati> m_lettore;
     Lettura m_ultima;
     quint64 m_generazione = 0;

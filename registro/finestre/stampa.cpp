@@ -4,7 +4,6 @@
 
 #include "registro/errori.h"
 
-#include <QDir>
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -234,7 +233,7 @@ class DestinazionePdf : public Destinazione
 {
   public:
     DestinazionePdf(const QString& percorso, const QString& titolo)
-        : m_percorso(percorso), m_file(percorso), m_pdf(&m_file.dispositivo())
+        : m_file(percorso), m_pdf(&m_file.dispositivo())
     {
         m_pdf.setTitle(titolo);
         m_pdf.setCreator(QStringLiteral("Registro risultati Velmora"));
@@ -245,16 +244,9 @@ class DestinazionePdf : public Destinazione
     bool valido() const { return m_file.valido(); }
     QString errore() const { return m_file.errore(); }
     QPagedPaintDevice& dispositivo() override { return m_pdf; }
-    QString concludi() override
-    {
-        if (m_file.conferma())
-            return {};
-        return QStringLiteral("impossibile salvare il file %1: %2")
-            .arg(QDir::toNativeSeparators(m_percorso), m_file.errore());
-    }
+    QString concludi() override { return m_file.conferma() ? QString() : m_file.errore(); }
 
   private:
-    QString m_percorso;
     FileProvvisorio m_file;
     QPdfWriter m_pdf;
 };

@@ -156,6 +156,7 @@ class TestFinestraRegistro : public QObject
     void ogniSchedaStampaCioCheMostra();
     void unPdfCheNonSiPuoFareNonLasciaFile();
     void laFinestraRispondeMentreEsporta();
+    void unEsportazioneAnnullataNonLasciaFile_data();
     void unEsportazioneAnnullataNonLasciaFile();
     void unaModificaInMezzoAlFileSiVede();
     void ilCompletamentoIgnoraGliAccenti();
@@ -584,18 +585,30 @@ void TestFinestraRegistro::laFinestraRispondeMentreEsporta()
     QTRY_COMPARE(r.m()->rowCount(), Righe + 1);
 }
 
+void TestFinestraRegistro::unEsportazioneAnnullataNonLasciaFile_data()
+{
+    QTest::addColumn<bool>("chiusa");
+    QTest::newRow("annullata") << false;
+    QTest::newRow("finestra chiusa mentre esporta") << true;
+}
+
 void TestFinestraRegistro::unEsportazioneAnnullataNonLasciaFile()
 {
+    QFETCH(bool, chiusa);
     Classe c;
     classeGrande(c, 10000);
-    Aperto r(c);
-    QTRY_COMPARE_WITH_TIMEOUT(r.m()->rowCount(), 10000, 60000);
+    auto r = std::make_unique<Aperto>(c);
+    QTRY_COMPARE_WITH_TIMEOUT(r->m()->rowCount(), 10000, 60000);
     QTemporaryDir uscita;
-    QSignalSpy fine(&r.f, &FinestraRegistro::lavoroFinito);
-    QVERIFY(r.f.avviaEsportazioneXlsx(uscita.filePath(QStringLiteral("classe.xlsx"))));
-    r.f.annullaLavoro();
-    QVERIFY(fine.wait(60000));
-    QCOMPARE(fine.first().at(1).toBool(), true);
+    QSignalSpy fine(&r->f, &FinestraRegistro::lavoroFinito);
+    QVERIFY(r->f.avviaEsportazioneXlsx(uscita.filePath(QStringLiteral("classe.xlsx"))));
+    if (chiusa) {
+        r.reset(); // the register goes: the workbook's thread must stop first
+    } else {
+        r->f.annullaLavoro();
+        QVERIFY(fine.wait(60000));
+        QCOMPARE(fine.first().at(1).toBool(), true);
+    }
     QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
