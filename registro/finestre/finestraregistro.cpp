@@ -62,6 +62,11 @@ QString plurale(qsizetype n, const QString& uno, const QString& molti)
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? uno : molti);
 }
 
+QString nonSalvato(const QString& percorso, const QString& motivo)
+{
+    return QStringLiteral("Il file %1 non è stato salvato:\n%2.").arg(nativo(percorso), motivo);
+}
+
 QString oggi()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -885,12 +890,11 @@ bool FinestraRegistro::avviaEsportazioneXlsx(const QString& percorso, QString* e
                                                          QStringLiteral("fogli"))),
                       esito->annullata || esito->errore.isEmpty()
                           ? QString()
-                          : QStringLiteral("Il file %1 non è stato salvato:\n%2.")
-                                .arg(nativo(percorso), esito->errore),
+                          : nonSalvato(percorso, esito->errore),
                       esito->annullata);
     });
     segui->start();
-    t->start(QThread::LowPriority);
+    t->start();
     return true;
 }
 
@@ -918,8 +922,7 @@ bool FinestraRegistro::avviaDocumento(std::unique_ptr<Documento> d,
                 if (!e.isEmpty())
                     errore = percorso.isEmpty()
                                  ? QStringLiteral("La stampa non è riuscita:\n%1.").arg(e)
-                                 : QStringLiteral("Il file %1 non è stato salvato:\n%2.")
-                                       .arg(nativo(percorso), e);
+                                 : nonSalvato(percorso, e);
                 finisciLavoro(riuscito, errore, annullato);
             });
     lavoro->avvia();
@@ -1030,9 +1033,7 @@ void FinestraRegistro::azioneEsportaXlsx()
                    QStringLiteral("Cartella di lavoro Excel (*.xlsx)"), QStringLiteral(".xlsx"));
     QString errore;
     if (!p.isEmpty() && !avviaEsportazioneXlsx(p, &errore))
-        QMessageBox::warning(
-            this, Titolo,
-            QStringLiteral("Il file %1 non è stato salvato:\n%2.").arg(nativo(p), errore));
+        QMessageBox::warning(this, Titolo, nonSalvato(p, errore));
 }
 
 void FinestraRegistro::azioneEsportaPdf()
@@ -1051,9 +1052,7 @@ void FinestraRegistro::azioneEsportaPdf()
                                  QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral(".pdf"));
     QString errore;
     if (!p.isEmpty() && !avviaPdf(scheda, p, &errore))
-        QMessageBox::warning(
-            this, Titolo,
-            QStringLiteral("Il file %1 non è stato salvato:\n%2.").arg(nativo(p), errore));
+        QMessageBox::warning(this, Titolo, nonSalvato(p, errore));
 }
 
 void FinestraRegistro::azioneStampa()
