@@ -337,20 +337,21 @@ bool QuadroLettere::event(QEvent* e)
 
 void QuadroLettere::keyPressEvent(QKeyEvent* e)
 {
+    const bool ripetuto = e->isAutoRepeat();
     switch (e->key()) {
     case Qt::Key_Escape:
-        emit carattere(QChar(27));
+        emit carattere(QChar(27), ripetuto);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit carattere(QChar(13));
+        emit carattere(QChar(13), ripetuto);
         return;
     case Qt::Key_Backspace:
-        emit carattere(QChar(8));
+        emit carattere(QChar(8), ripetuto);
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        emit carattere(QChar(9));
+        emit carattere(QChar(9), ripetuto);
         return;
     default:
         break;
@@ -358,14 +359,14 @@ void QuadroLettere::keyPressEvent(QKeyEvent* e)
     // Keys without a character (arrows, Shift, a dead key alone) are not judged.
     const QString testo = e->text();
     for (QChar c : testo)
-        emit carattere(c);
+        emit carattere(c, ripetuto);
 }
 
 void QuadroLettere::inputMethodEvent(QInputMethodEvent* e)
 {
     // Dead keys and compose deliver the accented letter as a commit string.
     for (QChar c : e->commitString())
-        emit carattere(c);
+        emit carattere(c, false);
     e->accept();
 }
 

@@ -4,6 +4,8 @@
 // The picture box where the phrase falls: background picture, a character scale of 120 x 240
 // twips a unit, letters drawn in their colours, keys read as characters.
 
+#include "state/lettere.h"
+
 #include <QHash>
 #include <QImage>
 #include <QWidget>
@@ -11,17 +13,6 @@
 #include <vector>
 
 namespace velmora {
-
-// What a picture box shows where its picture does not reach.
-inline constexpr QRgb SfondoQuadro = qRgb(0, 0, 0);
-
-struct LetteraDisegnata
-{
-    QChar carattere;
-    QRgb colore = 0;
-    double x = 0; // character units
-    double y = 0;
-};
 
 class QuadroLettere : public QWidget
 {
@@ -57,7 +48,8 @@ class QuadroLettere : public QWidget
     int disegni() const { return m_disegni; }
 
   signals:
-    void carattere(QChar c);
+    // A typed character; `ripetuto` when the keyboard repeats a held key.
+    void carattere(QChar c, bool ripetuto);
 
   protected:
     void paintEvent(QPaintEvent* e) override;

@@ -171,9 +171,9 @@ class TestSchermo : public QObject
 
 void TestSchermo::ogniFotogrammaLasciaIlFondoFuoriDalleLettere()
 {
-    Programma p;
+    Programma p(true, true, true); // frames at the screen's own pace
     scegliLivello(p, 1);
-    QuadroLettere* q = p.finestra->game()->OUTpct();
+    QuadroLettere* q = p.gioco->OUTpct();
     QImage fondo;
     int controllati = 0;
     QStringList errori;
@@ -192,18 +192,18 @@ void TestSchermo::ogniFotogrammaLasciaIlFondoFuoriDalleLettere()
             digita(QChar(27), q);
         }
     });
-    connect(p.finestra->game(), &OUTFrm01::ripetizioneIniziata, q, [&] { t.start(); });
+    connect(p.esercizio, &Esercizio::frasePresentata, q, [&] { t.start(); });
     rispondiNome(QStringLiteral("Prova Schermo"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start(60));
     QCOMPARE(controllati, 80);
     QVERIFY2(errori.isEmpty(), qPrintable(errori.mid(0, 5).join(u'\n')));
 }
 
 void TestSchermo::unaFinestraCopertaSiMostraGiustaQuandoTornaVisibile()
 {
-    Programma p;
+    Programma p(true, true, true);
     scegliLivello(p, 1);
-    OUTFrm01* game = p.finestra->game();
+    OUTFrm01* game = p.gioco;
     QuadroLettere* q = game->OUTpct();
     QWidget copertura;
     copertura.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -267,12 +267,12 @@ void TestSchermo::unaFinestraCopertaSiMostraGiustaQuandoTornaVisibile()
             digita(QChar(27), q);
         }
     });
-    connect(game, &OUTFrm01::ripetizioneIniziata, q, [&] {
+    connect(p.esercizio, &Esercizio::frasePresentata, q, [&] {
         if (fase == Fase::Attesa)
             t.start();
     });
     rispondiNome(QStringLiteral("Prova Copertura"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start(60));
     QCOMPARE(fase, Fase::Fine);
     QVERIFY2(errori.isEmpty(), qPrintable(errori.join(u'\n')));
 }
