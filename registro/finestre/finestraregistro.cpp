@@ -880,8 +880,12 @@ bool FinestraRegistro::avviaEsportazioneXlsx(const QString& percorso, QString* e
     auto* segui = new QTimer(t);
     segui->setInterval(IntervalloAvanzamentoMs);
     connect(segui, &QTimer::timeout, this, [this, avanzamento] {
-        if (m_avanzamento)
-            m_avanzamento->setValue(int(avanzamento->fatte.load()));
+        if (!m_avanzamento)
+            return;
+        // Every sheet's rows: the summary's too.
+        if (avanzamento->totale > m_avanzamento->maximum())
+            m_avanzamento->setMaximum(int(std::min<qint64>(avanzamento->totale, INT_MAX)));
+        m_avanzamento->setValue(int(avanzamento->fatte.load()));
     });
     m_annulla = [avanzamento] { avanzamento->annulla = true; };
     connect(t, &QThread::finished, this, [this, esito, percorso] {

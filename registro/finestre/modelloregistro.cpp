@@ -180,6 +180,9 @@ void ModelloRegistro::applica(const Lettura& lettura)
         m_illeggibili[0] = m_illeggibili[1] = 0;
         m_risalvato[0] = m_risalvato[1] = false;
         endResetModel();
+        // Views holding rows of the register as it was must let them go now, not at the end of
+        // a long reading.
+        emit datiCambiati();
     }
     for (size_t f = 0; f < lettura.file.size(); ++f) {
         m_illeggibili[f] += lettura.file[f].illeggibili;
