@@ -290,16 +290,163 @@ Registro::Chiave Registro::chiave(quint32 i, Colonna c, Qt::SortOrder verso) con
     return Chiave{a, b, i};
 }
 
+namespace {
+// Stable: rows with equal keys keep their order. Keys already in order (a file is nearly in
+// time order) cost one look; keys in reverse order are turned round; the others go through a
+// radix sort in as few passes of at most 11 bits as the largest key needs: a million rows in a
+// few passes over memory, not n log n comparisons of rows read at random.
+template <class Chiave>
+void ordinaStabile(std::vector<quint32>& indici, Chiave chiave, std::vector<Appoggio>& a,
+                   std::vector<Appoggio>& b)
+{
+    const size_t n = indici.size();
+    a.resize(n);
+    b.resize(n);
+    quint32 massimo = 0;
+    bool crescenti = true;
+    bool decrescenti = true;
+    for (size_t k = 0; k < n; ++k) {
+        a[k] = Appoggio{chiave(indici[k]), indici[k]};
+        massimo = std::max(massimo, a[k].chiave);
+        if (k > 0) {
+            crescenti = crescenti && a[k - 1].chiave <= a[k].chiave;
+            decrescenti = decrescenti && a[k - 1].chiave >= a[k].chiave;
+        }
+    }
+    if (crescenti)
+        return;
+    if (decrescenti) {
+        // Runs of equal keys keep their inner order.
+        size_t fine = n;
+        size_t k = 0;
+        while (fine > 0) {
+            size_t inizio = fine - 1;
+            while (inizio > 0 && a[inizio - 1].chiave == a[fine - 1].chiave)
+                --inizio;
+            for (size_t j = inizio; j < fine; ++j)
+                indici[k++] = a[j].riga;
+            fine = inizio;
+        }
+        return;
+    }
+    int bit = 0;
+    while (bit < 32 && (massimo >> bit) != 0)
+        ++bit;
+    const int passate = (bit + 10) / 11;
+    const int perPassata = (bit + passate - 1) / passate;
+    const quint32 secchi = 1u << perPassata;
+    std::vector<size_t> conta(secchi + 1);
+    for (int spostamento = 0; spostamento < bit; spostamento += perPassata) {
+        std::fill(conta.begin(), conta.end(), 0);
+        for (size_t k = 0; k < n; ++k)
+            ++conta[((a[k].chiave >> spostamento) & (secchi - 1)) + 1];
+        for (quint32 k = 1; k <= secchi; ++k)
+            conta[k] += conta[k - 1];
+        for (size_t k = 0; k < n; ++k)
+            b[conta[(a[k].chiave >> spostamento) & (secchi - 1)]++] = a[k];
+        a.swap(b);
+    }
+    for (size_t k = 0; k < n; ++k)
+        indici[k] = a[k].riga;
+}
+
+// The distance of a value from the first one of the order: from the smallest ascending, from
+// the largest descending.
+struct Distanza
+{
+    qint64 minimo = std::numeric_limits<qint64>::max();
+    qint64 massimo = std::numeric_limits<qint64>::min();
+    bool crescente = true;
+    void vedi(qint64 v)
+    {
+        minimo = std::min(minimo, v);
+        massimo = std::max(massimo, v);
+    }
+    bool entra() const { return massimo < minimo || massimo - minimo < (qint64(1) << 32) - 1; }
+    quint32 operator()(qint64 v) const { return quint32(crescente ? v - minimo : massimo - v); }
+    quint32 oltre() const { return quint32(massimo - minimo + 1); }
+};
+} // namespace
+
 void Registro::ordina(std::vector<quint32>& indici, Colonna c, Qt::SortOrder verso) const
 {
     aggiornaRanghi();
-    std::vector<Chiave> chiavi;
-    chiavi.reserve(indici.size());
-    for (quint32 i : indici)
-        chiavi.push_back(chiave(i, c, verso));
-    std::sort(chiavi.begin(), chiavi.end());
-    for (size_t k = 0; k < chiavi.size(); ++k)
-        indici[k] = chiavi[k].i;
+    const bool crescente = verso == Qt::AscendingOrder;
+    Distanza tempo{.crescente = crescente};
+    Distanza valore{.crescente = crescente};
+    const auto valoreDi = [this, c](const Riga& r) -> qint64 {
+        switch (c) {
+        case Colonna::Alunno:
+            return m_rangoAlunno[r.alunno];
+        case Colonna::Livello:
+            return r.livello;
+        case Colonna::Battute:
+            return r.battute;
+        case Colonna::Errori:
+            return r.errori;
+        case Colonna::Frasi:
+            return r.frasi;
+        case Colonna::Ora:
+            return r.secondi;
+        case Colonna::Data:
+            break;
+        }
+        return 0;
+    };
+    // File order first, then the second key, then the first: the order of chiave(), ties by
+    // file order. In file order the rows are read one after the other, not at random.
+    if (indici.size() * 8 >= m_righe.size()) {
+        std::vector<char> preso(m_righe.size());
+        for (quint32 i : indici)
+            preso[i] = 1;
+        size_t k = 0;
+        for (quint32 i = 0; i < m_righe.size(); ++i)
+            if (preso[i])
+                indici[k++] = i;
+    } else {
+        std::sort(indici.begin(), indici.end());
+    }
+    for (quint32 i : indici) {
+        const Riga& r = m_righe[i];
+        tempo.vedi(c == Colonna::Ora ? r.giorno : r.istante());
+        if (c != Colonna::Battute || r.battuteNote())
+            valore.vedi(valoreDi(r));
+    }
+    if (!tempo.entra()) {
+        // Dates thousands of years apart: keys too wide for the passes.
+        std::vector<Chiave> chiavi;
+        chiavi.reserve(indici.size());
+        for (quint32 i : indici)
+            chiavi.push_back(chiave(i, c, verso));
+        std::sort(chiavi.begin(), chiavi.end());
+        for (size_t k = 0; k < chiavi.size(); ++k)
+            indici[k] = chiavi[k].i;
+        return;
+    }
+    const bool senzaBattute = c == Colonna::Battute;
+    ordinaStabile(
+        indici,
+        [&](quint32 i) -> quint32 {
+            const Riga& r = m_righe[i];
+            if (senzaBattute && !r.battuteNote())
+                return 0; // an unset rate: file order alone, last either way
+            return tempo(c == Colonna::Ora ? r.giorno : r.istante());
+        },
+        m_appoggio[0], m_appoggio[1]);
+    if (c != Colonna::Data)
+        ordinaStabile(
+            indici,
+            [&](quint32 i) -> quint32 {
+                const Riga& r = m_righe[i];
+                if (senzaBattute && !r.battuteNote())
+                    return valore.oltre();
+                return valore(valoreDi(r));
+            },
+            m_appoggio[0], m_appoggio[1]);
+    // Working memory for the next sort, unless it is much more than this one needed.
+    for (std::vector<Appoggio>& v : m_appoggio)
+        if (v.capacity() > 2 * indici.size() + 4096)
+            v = std::vector<Appoggio>();
 }
 
 qsizetype Registro::posizione(const std::vector<quint32>& ordinati, quint32 riga, Colonna c,

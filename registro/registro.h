@@ -78,6 +78,13 @@ struct SerieLivello
 // minute where a spreadsheet dropped the seconds) and the name's first 25 characters agree.
 constexpr qint64 ScartoGemelli = 2;
 
+// A row and its key while rows are sorted.
+struct Appoggio
+{
+    quint32 chiave;
+    quint32 riga;
+};
+
 struct EsitoAggiunta
 {
     bool nomiCambiati = false;  // a pupil's shown name changed
@@ -113,8 +120,8 @@ class Registro
     std::vector<char> alunniAmmessi(const QString& testo) const { return m_alunni.ammessi(testo); }
     bool passa(const Filtro& f, const std::vector<char>& ammessi, quint32 riga) const;
 
-    // Makes the sort keys of pupils ready; after it, and until the next aggiungi(), nothing
-    // here changes, so other threads may read the register while this one sorts and filters.
+    // Makes the sort keys of pupils ready; after it, and until the next aggiungi(), the rows and
+    // pupils do not change, so other threads may read them while this one sorts and filters.
     void prepara() const { aggiornaRanghi(); }
     // Sorts rows by a column; ties keep file order. An unset rate is last in both orders.
     void ordina(std::vector<quint32>& indici, Colonna c, Qt::SortOrder verso) const;
@@ -160,6 +167,8 @@ class Registro
     qsizetype m_mancanti[2] = {0, 0};          // by Formato: rows missing from that file
     mutable std::vector<qint32> m_rangoAlunno; // position in alphabetical order, by id
     mutable bool m_ranghiValidi = false;
+    // Kept from one sort to the next: fresh memory for a million rows costs more than sorting.
+    mutable std::vector<Appoggio> m_appoggio[2];
 };
 
 } // namespace velmora::registro

@@ -291,7 +291,8 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     }
     m_tabella->setFocus(); // arrows and Page Down move through the register at once
 
-    connect(&m_sorveglianza, &Sorveglianza::letto, this, &FinestraRegistro::mostraLettura);
+    connect(&m_sorveglianza, &Sorveglianza::letto, this,
+            [this](const std::shared_ptr<const Lettura>& l) { mostraLettura(*l); });
     connect(m_modello, &ModelloRegistro::datiCambiati, this, [this] {
         aggiornaLivelli();
         aggiornaNomi();

@@ -51,7 +51,7 @@ class Lavoratore : public QObject
     }
 
   signals:
-    void letto(const velmora::registro::Lettura& lettura);
+    void letto(std::shared_ptr<const velmora::registro::Lettura> lettura);
 
   private:
     static bool stessoStato(const StatoFile& a, const StatoFile& b)
@@ -72,7 +72,7 @@ class Lavoratore : public QObject
                     osserva(s.file);
             if (!l.finita) {
                 aPezzi = true;
-                emit letto(l);
+                emit letto(std::make_shared<const Lettura>(std::move(l)));
                 return;
             }
             // Nothing new and nothing different to say: the window need not hear of it.
@@ -82,7 +82,7 @@ class Lavoratore : public QObject
                 return;
             m_primaVolta = false;
             m_ultima.file = l.file;
-            emit letto(l);
+            emit letto(std::make_shared<const Lettura>(std::move(l)));
         });
     }
 
@@ -123,7 +123,7 @@ class Lavoratore : public QObject
 
 Sorveglianza::Sorveglianza(OpzioniSorveglianza opzioni, QObject* parent) : QObject(parent)
 {
-    qRegisterMetaType<Lettura>();
+    qRegisterMetaType<std::shared_ptr<const Lettura>>();
     auto* lavoratore = new Lavoratore(opzioni);
     lavoratore->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, lavoratore, &QObject::deleteLater);

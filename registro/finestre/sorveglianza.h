@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <memory>
 
 namespace velmora::registro {
 
@@ -30,8 +31,9 @@ class Sorveglianza : public QObject
     void segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   signals:
-    // A reading, or a part of a long one (Lettura::finita false).
-    void letto(const velmora::registro::Lettura& lettura);
+    // A reading, or a part of a long one (Lettura::finita false). Shared, not copied: a part
+    // holds a hundred thousand records.
+    void letto(std::shared_ptr<const velmora::registro::Lettura> lettura);
     void seguiInThread(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   private:
@@ -40,4 +42,4 @@ class Sorveglianza : public QObject
 
 } // namespace velmora::registro
 
-Q_DECLARE_METATYPE(velmora::registro::Lettura)
+Q_DECLARE_METATYPE(std::shared_ptr<const velmora::registro::Lettura>)

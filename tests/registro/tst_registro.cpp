@@ -4,6 +4,7 @@
 
 #include "registro/registro.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace velmora::registro;
@@ -95,6 +96,8 @@ class TestRegistro : public QObject
     void ogniColonnaOrdina();
     void unaRigaNuovaVaAlSuoPostoNellOrdine_data();
     void unaRigaNuovaVaAlSuoPostoNellOrdine();
+    void unaClasseGrandeSiOrdinaComeRigaPerRiga_data();
+    void unaClasseGrandeSiOrdinaComeRigaPerRiga();
     void ilRiepilogoDaMiglioreEUltimaVelocitaPerLivello();
     void laSerieDiUnAlunnoSegueIlTempoPerLivello();
     void unRecordNeiDueFileEUnaRiga_data();
@@ -240,6 +243,47 @@ void TestRegistro::unaRigaNuovaVaAlSuoPostoNellOrdine()
     std::vector<quint32> tutti = reg.filtra({});
     reg.ordina(tutti, Colonna(colonna), verso);
     QCOMPARE(indici, tutti);
+}
+
+void TestRegistro::unaClasseGrandeSiOrdinaComeRigaPerRiga_data()
+{
+    unaRigaNuovaVaAlSuoPostoNellOrdine_data();
+}
+
+void TestRegistro::unaClasseGrandeSiOrdinaComeRigaPerRiga()
+{
+    // Ties of every kind: the same values, the same second, unset rates, negative numbers.
+    QFETCH(int, colonna);
+    QFETCH(bool, crescente);
+    const Qt::SortOrder verso = crescente ? Qt::AscendingOrder : Qt::DescendingOrder;
+    QRandomGenerator caso(7);
+    QStringList righe;
+    for (int i = 0; i < 1500; ++i)
+        righe << QStringLiteral("Alunno %1|%2|%3|%4|%5/%6/2024 %7:%8:%9")
+                     .arg(caso.bounded(30))
+                     .arg(11 + caso.bounded(10))
+                     .arg(caso.bounded(8) == 0 ? QStringLiteral("-")
+                                               : QString::number(caso.bounded(-5, 300)))
+                     .arg(caso.bounded(-2, 20))
+                     .arg(1 + caso.bounded(28), 2, 10, QLatin1Char('0'))
+                     .arg(1 + caso.bounded(12), 2, 10, QLatin1Char('0'))
+                     .arg(8 + caso.bounded(2), 2, 10, QLatin1Char('0'))
+                     .arg(caso.bounded(3), 2, 10, QLatin1Char('0'))
+                     .arg(caso.bounded(4), 2, 10, QLatin1Char('0'));
+    Registro reg;
+    reg.aggiungi(lotto(reg, righe));
+    std::vector<quint32> tutti = reg.filtra({});
+    reg.ordina(tutti, Colonna(colonna), verso);
+    // One row at a time, each where the comparison of its keys puts it.
+    std::vector<quint32> unoAUno;
+    for (quint32 i = 0; i < reg.righe().size(); ++i)
+        unoAUno.insert(unoAUno.begin() + reg.posizione(unoAUno, i, Colonna(colonna), verso), i);
+    QCOMPARE(tutti, unoAUno);
+    // Sorting rows already sorted another way gives the same.
+    std::vector<quint32> diNuovo = tutti;
+    reg.ordina(diNuovo, Colonna::Battute, Qt::DescendingOrder);
+    reg.ordina(diNuovo, Colonna(colonna), verso);
+    QCOMPARE(diNuovo, tutti);
 }
 
 void TestRegistro::ilRiepilogoDaMiglioreEUltimaVelocitaPerLivello()
