@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -106,6 +107,14 @@ void aspetta(int ms)
     aspettaChe([&t, ms] { return t.elapsed() >= ms; }, ms + 1000);
 }
 
+// CPU milliseconds of this process so far, every thread (the reading thread too).
+double cpuProcesso()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 qint64 adessoNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -120,6 +129,7 @@ struct Avvio
     long picco = -1; // VmHWM, kB
     long residente = -1;
     double cpuRiposo = -1; // % of one core while the window only checks the file
+    double cpu = -1;       // CPU seconds from exec to settled, all threads
 };
 
 Avvio avvia(const QString& eseguibile, const QString& cartellaLavoro, int quieteMs, int limiteMs,
@@ -150,6 +160,7 @@ Avvio avvia(const QString& eseguibile, const QString& cartellaLavoro, int quiete
     }
     Avvio a;
     a.ms = ultimoCambio;
+    a.cpu = secondiCpu(p.processId());
     a.picco = statoKb(p.processId(), "VmHWM:");
     a.residente = statoKb(p.processId(), "VmRSS:");
     if (riposoMs > 0) {
@@ -254,20 +265,24 @@ template <class Finestra> bool esporta(Finestra& f, const QString& percorso)
     }
 }
 
-template <class Lettura> size_t recordLetti(const Lettura& l)
+// Reads both files and adds their records to `reg` as the window does (a long reading in parts,
+// each added as it comes): milliseconds reading and parsing, and adding.
+template <class Lettore> std::pair<double, double> leggiEAggiungi(Lettore& lettore, Registro& reg)
 {
-    if constexpr (requires { l.lotto; })
-        return l.lotto.record.size();
+    QElapsedTimer t;
+    t.start();
+    double aggiunta = 0;
+    const auto aggiungi = [&](const auto& elenco) {
+        QElapsedTimer u;
+        u.start();
+        reg.aggiungi(elenco);
+        aggiunta += u.nsecsElapsed() / 1e6;
+    };
+    if constexpr (requires { lettore.leggi([](auto&&) {}); })
+        lettore.leggi([&](auto&& l) { aggiungi(l.lotto); });
     else
-        return size_t(l.record.size());
-}
-
-template <class Lettura> void aggiungi(Registro& r, const Lettura& l)
-{
-    if constexpr (requires { l.lotto; })
-        r.aggiungi(l.lotto);
-    else
-        r.aggiungi(l.record);
+        aggiungi(lettore.leggi().record);
+    return {t.nsecsElapsed() / 1e6 - aggiunta, aggiunta};
 }
 
 // One run of the build this driver was made with: "name value" lines.
@@ -287,6 +302,7 @@ int misura(const QStringList& a)
     // settled must outlast the reading.
     const Avvio esterno = avvia(eseguibile, lavoro, record >= 500000 ? 6000 : 1000, 120000);
     stampa(QStringLiteral("esterno_ms"), esterno.ms);
+    stampa(QStringLiteral("esterno_cpu_ms"), esterno.cpu * 1000);
     stampa(QStringLiteral("esterno_picco_mb"), esterno.picco / 1024.0);
     stampa(QStringLiteral("esterno_rss_mb"), esterno.residente / 1024.0);
 
@@ -294,10 +310,12 @@ int misura(const QStringList& a)
     f.show();
     QElapsedTimer t;
     t.start();
+    const double cpuPrima = cpuProcesso();
     f.apriCartella(classe);
     aspettaChe([&f, record] { return f.modello().rowCount() >= record; }, 120000);
     f.tabella()->viewport()->repaint();
     stampa(QStringLiteral("interno_ms"), t.nsecsElapsed() / 1e6);
+    stampa(QStringLiteral("interno_cpu_ms"), cpuProcesso() - cpuPrima);
     for (int c = 0; c < NumeroColonne; ++c)
         for (Qt::SortOrder verso : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             t.restart();
@@ -424,17 +442,14 @@ int main(int argc, char* argv[])
         for (int i = 0; i < (breve ? 1 : 3); ++i) {
             LettoreRisultati lettore(QDir(classe).filePath(FileCsv),
                                      QDir(classe).filePath(FileTesto));
+            Registro reg;
+            const auto [letturaMs, aggiuntaMs] = leggiEAggiungi(lettore, reg);
+            if (reg.righe().empty())
+                qFatal("nothing read");
+            lettura[record].push_back(letturaMs);
+            aggiunta[record].push_back(aggiuntaMs);
             QElapsedTimer t;
             t.start();
-            const auto l = lettore.leggi();
-            lettura[record].push_back(t.nsecsElapsed() / 1e6);
-            if (recordLetti(l) == 0)
-                qFatal("nothing read");
-            Registro reg;
-            t.restart();
-            aggiungi(reg, l);
-            aggiunta[record].push_back(t.nsecsElapsed() / 1e6);
-            t.restart();
             std::vector<quint32> righe = reg.filtra({});
             reg.ordina(righe, Colonna::Data, Qt::DescendingOrder);
             filtroOrdine[record].push_back(t.nsecsElapsed() / 1e6);
@@ -497,6 +512,10 @@ int main(int argc, char* argv[])
                  .arg(n),
              record, QStringLiteral("esterno_ms"),
              grande ? QStringLiteral("< 1500") : QStringLiteral("< 500"));
+        riga(QStringLiteral("%1 records, real executable: CPU from exec to settled, all threads, "
+                            "ms (independent of the machine's load)")
+                 .arg(n),
+             record, QStringLiteral("esterno_cpu_ms"), QString(), 0);
         riga(QStringLiteral("%1 records, real executable: peak memory VmHWM, MB").arg(n), record,
              QStringLiteral("esterno_picco_mb"),
              grande ? QStringLiteral("≤ 220") : QStringLiteral("< 150"), 1);
@@ -506,6 +525,10 @@ int main(int argc, char* argv[])
                             "filled and painted, ms")
                  .arg(n),
              record, QStringLiteral("interno_ms"), QString());
+        riga(QStringLiteral("%1 records, window in the driver: CPU to the table filled, all "
+                            "threads, ms")
+                 .arg(n),
+             record, QStringLiteral("interno_cpu_ms"), QString());
         for (int c = 0; c < NumeroColonne; ++c)
             riga(QStringLiteral("%1 records, sort by %2 (either way) and repaint, ms")
                      .arg(n, ModelloRegistro::intestazione(Colonna(c))),
