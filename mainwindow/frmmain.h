@@ -79,8 +79,8 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     void Mnusuono_Click();
     void LivelliCmb_Change();
     void mnuEsci_Click();
-    // After an exercise: tells what could not be saved, and once a run a Windows path in
-    // percorso.txt.
+    // After an exercise: tells what could not be saved, and once a run a percorso.txt that
+    // names no folder.
     void segnalaSalvataggio(const EsitoSalvataggio& esito);
     void Mci33_Done(qint16 codice);
 
@@ -149,7 +149,7 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     Penna m_penna;
     bool m_startInCorso = false;
     QPointer<QWidget> m_fuocoPrimaDelMenu; // where the keys go back when F10's menus close
-    QStringList m_righeWindowsSegnalate;
+    QStringList m_avvisiPercorsoDetti;
     friend class ClientePrincipale;
 };
 

@@ -10,7 +10,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils
       libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
-      libminizip-dev poppler-utils)
+      libminizip-dev poppler-utils acl)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -122,6 +122,8 @@ class FinestraRegistro : public QMainWindow
                        const QString& estensione);
     void azioneApriCartella();
     void azioneApriFile();
+    // Writes the user's own percorso.txt, once asked, and tells the lab-wide command.
+    void azioneCartellaRisultati();
     void azioneEsportaXlsx();
     void azioneEsportaPdf();
     void azioneStampa();
