@@ -6,7 +6,9 @@
 #include "results/risultati.h"
 
 #include <QDate>
+#include <QStringDecoder>
 #include <QVarLengthArray>
+#include <optional>
 
 namespace velmora::registro {
 
@@ -20,6 +22,10 @@ constexpr int InizioFrasi = InizioData + colonneTesto::Data;
 static_assert(InizioFrasi == 86, "the text file's columns are fixed for every reader");
 // "Av:" and one digit: an editor may have dropped the padding after it.
 constexpr int LunghezzaMinimaTesto = InizioFrasi + 4;
+// Nine digits always fit the numbers kept; no real count comes near.
+constexpr int CifreMassime = 9;
+
+const QByteArray NomeEsercizio("VelmoraLettere Liv");
 
 QByteArrayView senzaSpazi(QByteArrayView v)
 {
@@ -30,8 +36,8 @@ QByteArrayView senzaSpazi(QByteArrayView v)
     return v;
 }
 
-// A whole number in the file number format: optional spaces, an optional minus sign, digits.
-std::optional<qint64> numero(QByteArrayView v)
+// A whole number in the file number format: spaces around, an optional minus sign, digits.
+std::optional<qint32> numero(QByteArrayView v)
 {
     v = senzaSpazi(v);
     bool negativo = false;
@@ -39,27 +45,15 @@ std::optional<qint64> numero(QByteArrayView v)
         negativo = true;
         v = v.sliced(1);
     }
-    if (v.isEmpty() || v.size() > 18)
+    if (v.isEmpty() || v.size() > CifreMassime)
         return std::nullopt;
-    qint64 n = 0;
+    qint32 n = 0;
     for (char c : v) {
         if (c < '0' || c > '9')
             return std::nullopt;
         n = n * 10 + (c - '0');
     }
     return negativo ? -n : n;
-}
-
-// The rate: a number, or " -" (and an empty field) for a rate that was never computed.
-bool battute(QByteArrayView v, std::optional<qint64>& esito)
-{
-    v = senzaSpazi(v);
-    if (v.isEmpty() || v == "-") {
-        esito.reset();
-        return true;
-    }
-    esito = numero(v);
-    return esito.has_value();
 }
 
 // Up to `max` digits starting at `i`; advances `i`. -1 when there is no digit.
@@ -91,6 +85,13 @@ bool asciiPuro(QByteArrayView v)
     return true;
 }
 
+bool utf8Valido(QByteArrayView v)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString t = d.decode(v);
+    return !d.hasError();
+}
+
 QString semplificata(const QString& s)
 {
     return s.simplified().toCaseFolded();
@@ -105,6 +106,17 @@ bool eIntestazione(QByteArrayView riga)
     static const QString testo = semplificata(intestazioneTesto());
     const QString questa = semplificata(QString::fromLatin1(riga));
     return questa == csv || questa == testo;
+}
+
+// A name never holds the exercise field: where it does, two lines were glued into one.
+bool nomeIncollato(QByteArrayView nome)
+{
+    constexpr char Esercizio[] = "velmoralettere";
+    constexpr qsizetype Lunghezza = sizeof(Esercizio) - 1;
+    for (qsizetype i = 0; i + Lunghezza <= nome.size(); ++i)
+        if (qstrnicmp(nome.data() + i, Esercizio, Lunghezza) == 0)
+            return true;
+    return false;
 }
 
 using Campi = QVarLengthArray<QByteArray, 8>;
@@ -168,27 +180,46 @@ void campiSemplici(QByteArrayView riga, Campi& campi)
 constexpr int CampiFissi = 5;
 } // namespace
 
-int livelloDi(QStringView esercizio)
+quint32 Nomi::numero(const QString& nome)
 {
-    esercizio = esercizio.trimmed();
-    qsizetype i = esercizio.size();
-    while (i > 0 && esercizio[i - 1].isDigit())
-        --i;
-    const QStringView numero = esercizio.sliced(i);
-    if (numero.isEmpty() || numero.size() > 4 || !esercizio.first(i).trimmed().endsWith(u"Liv"))
-        return 0;
-    return numero.toInt();
+    const auto it = m_numeri.constFind(nome);
+    if (it != m_numeri.constEnd())
+        return *it;
+    const auto n = quint32(m_nomi.size());
+    m_numeri.insert(nome, n);
+    m_nomi.append(nome);
+    return n;
 }
 
-bool leggiDataOra(QByteArrayView testo, qint32& giorno, qint32& secondi)
+void Nomi::svuota()
+{
+    m_numeri.clear();
+    m_nomi.clear();
+}
+
+int livelloDi(QByteArrayView esercizio)
+{
+    esercizio = senzaSpazi(esercizio);
+    if (esercizio.size() != NomeEsercizio.size() + 2 || !esercizio.startsWith(NomeEsercizio))
+        return 0;
+    qsizetype i = NomeEsercizio.size();
+    const int n = cifre(esercizio, i, 2);
+    return i == esercizio.size() && n >= PrimoLivello && n <= UltimoLivello ? n : 0;
+}
+
+bool leggiDataOra(QByteArrayView testo, qint32& giorno, qint32& secondi, quint8& segni)
 {
     const QByteArrayView v = senzaSpazi(testo);
     qsizetype i = 0;
-    const int mese = cifre(v, i, 2);
-    if (mese < 0 || !separatore(v, i, '-'))
+    const int primo = cifre(v, i, 2);
+    // The program writes "-" and the month first; a spreadsheet saving the file again writes
+    // the day first with "/", and may drop the seconds.
+    const char sep = i < v.size() && v[i] == '/' ? '/' : '-';
+    const bool giornoPrima = sep == '/';
+    if (primo < 0 || !separatore(v, i, sep))
         return false;
-    const int giornoMese = cifre(v, i, 2);
-    if (giornoMese < 0 || !separatore(v, i, '-'))
+    const int secondo = cifre(v, i, 2);
+    if (secondo < 0 || !separatore(v, i, sep))
         return false;
     const qsizetype inizioAnno = i;
     const int anno = cifre(v, i, 4);
@@ -200,16 +231,24 @@ bool leggiDataOra(QByteArrayView testo, qint32& giorno, qint32& secondi)
     if (ore < 0 || !separatore(v, i, ':'))
         return false;
     const int minuti = cifre(v, i, 2);
-    if (minuti < 0 || !separatore(v, i, ':'))
+    if (minuti < 0)
         return false;
-    const int sec = cifre(v, i, 2);
-    if (sec < 0 || i != v.size() || ore > 23 || minuti > 59 || sec > 59)
+    int sec = 0;
+    const bool conSecondi = separatore(v, i, ':');
+    if (conSecondi)
+        sec = cifre(v, i, 2);
+    if ((!conSecondi && !giornoPrima) || sec < 0 || i != v.size() || ore > 23 || minuti > 59 ||
+        sec > 59)
         return false;
-    const QDate data(anno, mese, giornoMese);
+    const QDate data(anno, giornoPrima ? secondo : primo, giornoPrima ? primo : secondo);
     if (!data.isValid())
         return false;
     giorno = static_cast<qint32>(data.toJulianDay());
     secondi = ore * 3600 + minuti * 60 + sec;
+    if (giornoPrima)
+        segni |= segno::DataGiornoMese;
+    if (!conSecondi)
+        segni |= segno::SenzaSecondi;
     return true;
 }
 
@@ -220,15 +259,42 @@ QString decodificaRiga(QByteArrayView byte)
     return decodificaTesto(byte.toByteArray());
 }
 
-QString Analizzatore::testo(QByteArrayView byte, QHash<QByteArray, QString>& cache)
+quint32 Analizzatore::nome(QByteArrayView byte)
 {
     const QByteArray chiave = QByteArray::fromRawData(byte.data(), byte.size());
-    auto it = cache.constFind(chiave);
-    if (it != cache.constEnd())
+    const auto it = m_cache.constFind(chiave);
+    if (it != m_cache.constEnd())
         return *it;
-    const QString t = decodificaRiga(byte).trimmed();
-    cache.insert(byte.toByteArray(), t);
-    return t;
+    const quint32 n = m_nomi->numero(decodificaRiga(byte).trimmed());
+    m_cache.insert(byte.toByteArray(), n);
+    return n;
+}
+
+bool Analizzatore::campiFissi(QByteArrayView esercizio, QByteArrayView battute,
+                              QByteArrayView errori, QByteArrayView data, QByteArrayView frasi,
+                              RecordLetto& r) const
+{
+    const int livello = livelloDi(esercizio);
+    const auto e = numero(errori);
+    const auto f = numero(frasi);
+    quint8 segni = fonte(m_formato);
+    if (livello == 0 || !e || !f || !leggiDataOra(data, r.giorno, r.secondi, segni))
+        return false;
+    battute = senzaSpazi(battute);
+    if (battute != "-") {
+        const auto b = numero(battute);
+        if (!b)
+            return false;
+        r.battute = *b;
+        segni |= segno::BattuteNote;
+    } else {
+        r.battute = 0;
+    }
+    r.errori = *e;
+    r.frasi = *f;
+    r.livello = quint8(livello);
+    r.segni = segni;
+    return true;
 }
 
 EsitoRiga Analizzatore::analizza(QByteArrayView riga, RecordLetto& record)
@@ -252,49 +318,43 @@ EsitoRiga Analizzatore::analizzaCsv(QByteArrayView riga, RecordLetto& record)
         campiSemplici(riga, campi);
     }
     const qsizetype n = campi.size();
-    if (n < CampiFissi + 1)
+    if (n < CampiFissi + 1 ||
+        !campiFissi(campi[n - 5], campi[n - 4], campi[n - 3], campi[n - 2], campi[n - 1], record))
         return EsitoRiga::Illeggibile;
-    const auto errori = numero(campi[n - 3]);
-    const auto frasi = numero(campi[n - 1]);
-    if (!battute(campi[n - 4], record.battute) || !errori || !frasi ||
-        !leggiDataOra(campi[n - 2], record.giorno, record.secondi))
+    QByteArray testo = campi[0];
+    for (qsizetype i = 1; i < n - CampiFissi; ++i)
+        testo += ';' + campi[i];
+    if (nomeIncollato(testo))
         return EsitoRiga::Illeggibile;
-    record.errori = *errori;
-    record.frasi = *frasi;
-    record.esercizio = testo(campi[n - CampiFissi], m_esercizi);
-    if (n == CampiFissi + 1) {
-        record.nome = testo(campi[0], m_nomi);
-    } else {
-        QByteArray nome = campi[0];
-        for (qsizetype i = 1; i < n - CampiFissi; ++i)
-            nome += ';' + campi[i];
-        record.nome = testo(nome, m_nomi);
-    }
+    record.nome = nome(testo);
     return EsitoRiga::Record;
 }
 
 EsitoRiga Analizzatore::analizzaTesto(QByteArrayView riga, RecordLetto& record)
 {
-    // Columns count characters: decode first, so a UTF-8 name does not shift them.
-    const QString t = decodificaRiga(riga);
-    if (t.size() < LunghezzaMinimaTesto || QStringView(t).sliced(InizioBattute, 4) != u"B/m:" ||
-        QStringView(t).sliced(InizioErrori, 4) != u"Err:" ||
-        QStringView(t).sliced(InizioFrasi, 3) != u"Av:")
+    // Columns count characters. Windows-1252 has one byte a character, so the bytes are the
+    // columns; a UTF-8 line (an editor saved it so) is decoded, one byte kept per character.
+    QByteArray colonne;
+    QByteArray nomeUtf8;
+    QByteArrayView c = riga;
+    if (!asciiPuro(riga) && utf8Valido(riga)) {
+        const QString t = QString::fromUtf8(riga);
+        colonne.reserve(t.size());
+        for (QChar ch : t)
+            colonne += ch.unicode() < 0x80 ? char(ch.unicode()) : '?';
+        nomeUtf8 = t.left(InizioEsercizio).toUtf8();
+        c = colonne;
+    }
+    if (c.size() < LunghezzaMinimaTesto || c.sliced(InizioBattute, 4) != "B/m:" ||
+        c.sliced(InizioErrori, 4) != "Err:" || c.sliced(InizioFrasi, 3) != "Av:")
         return EsitoRiga::Illeggibile;
-    const auto colonna = [&t](int da, int a) {
-        return QStringView(t).sliced(da, std::min<qsizetype>(a, t.size()) - da).toLatin1();
-    };
-    const auto errori = numero(colonna(InizioErrori + 4, InizioData));
-    const auto frasi = numero(colonna(InizioFrasi + 3, static_cast<int>(t.size())));
-    if (!battute(colonna(InizioBattute + 4, InizioErrori), record.battute) || !errori || !frasi ||
-        !leggiDataOra(colonna(InizioData, InizioFrasi), record.giorno, record.secondi))
+    if (!campiFissi(c.sliced(InizioEsercizio, InizioBattute - InizioEsercizio),
+                    c.sliced(InizioBattute + 4, InizioErrori - InizioBattute - 4),
+                    c.sliced(InizioErrori + 4, InizioData - InizioErrori - 4),
+                    c.sliced(InizioData, InizioFrasi - InizioData), c.sliced(InizioFrasi + 3),
+                    record))
         return EsitoRiga::Illeggibile;
-    record.errori = *errori;
-    record.frasi = *frasi;
-    const QString nome = t.first(InizioEsercizio);
-    const QString esercizio = t.sliced(InizioEsercizio, InizioBattute - InizioEsercizio);
-    record.nome = testo(nome.toUtf8(), m_nomi);
-    record.esercizio = testo(esercizio.toUtf8(), m_esercizi);
+    record.nome = nome(nomeUtf8.isEmpty() ? riga.first(InizioEsercizio) : QByteArrayView(nomeUtf8));
     return EsitoRiga::Record;
 }
 

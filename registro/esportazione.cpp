@@ -2,12 +2,13 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/esportazione.h"
 
+#include "registro/errori.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
+#include <cerrno>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace velmora::registro {
@@ -15,6 +16,7 @@ namespace velmora::registro {
 namespace {
 constexpr int PrimoAnnoFoglio = 1900; // spreadsheets have no dates before it
 constexpr int UltimoAnnoFoglio = 9999;
+constexpr qint64 RigheTraControlli = 1024; // how often progress is told and cancelling heard
 
 bool dataScrivibile(qint32 giorno)
 {
@@ -22,7 +24,7 @@ bool dataScrivibile(qint32 giorno)
     return anno >= PrimoAnnoFoglio && anno <= UltimoAnnoFoglio;
 }
 
-lxw_datetime dataOra(qint32 giorno, qint32 secondi, bool conData)
+lxw_datetime momento(qint32 giorno, qint32 secondi, bool conData)
 {
     lxw_datetime d{};
     if (conData) {
@@ -37,155 +39,217 @@ lxw_datetime dataOra(qint32 giorno, qint32 secondi, bool conData)
     return d;
 }
 
-class Foglio
+struct Formati
+{
+    lxw_format* intestazione;
+    lxw_format* data;
+    lxw_format* ora;
+    lxw_format* dataOra;
+};
+
+class CelleXlsx : public Celle
 {
   public:
-    Foglio(lxw_worksheet* ws) : m_ws(ws) {}
-    void testo(lxw_row_t r, lxw_col_t c, const QString& t, lxw_format* f = nullptr)
+    CelleXlsx(lxw_worksheet* ws, const Formati& f) : m_ws(ws), m_f(f) {}
+    void riga(lxw_row_t r) { m_r = r; }
+    void testo(int c, const QString& t) override
     {
-        worksheet_write_string(m_ws, r, c, t.toUtf8().constData(), f);
+        worksheet_write_string(m_ws, m_r, lxw_col_t(c), t.toUtf8().constData(), nullptr);
     }
-    void numero(lxw_row_t r, lxw_col_t c, std::optional<qint64> n, lxw_format* f = nullptr)
+    void numero(int c, std::optional<qint64> n) override
     {
         if (n)
-            worksheet_write_number(m_ws, r, c, double(*n), f);
-        else
-            worksheet_write_blank(m_ws, r, c, f);
+            worksheet_write_number(m_ws, m_r, lxw_col_t(c), double(*n), nullptr);
     }
-    void livello(lxw_row_t r, lxw_col_t c, const Livello& l)
+    void data(int c, qint32 giorno) override { scriviData(c, giorno, 0, false); }
+    void ora(int c, qint32 secondi) override
     {
-        if (l.numero > 0)
-            numero(r, c, l.numero);
-        else
-            testo(r, c, l.nome);
+        lxw_datetime dt = momento(0, secondi, false);
+        worksheet_write_datetime(m_ws, m_r, lxw_col_t(c), &dt, m_f.ora);
     }
-    void data(lxw_row_t r, lxw_col_t c, qint32 giorno, qint32 secondi, bool conOra,
-              lxw_format* formato)
+    void dataOra(int c, qint64 istante) override
     {
-        if (!dataScrivibile(giorno)) {
-            const QDate d = QDate::fromJulianDay(giorno);
-            testo(r, c, d.toString(QStringLiteral("dd/MM/yyyy")));
-            return;
-        }
-        lxw_datetime dt = dataOra(giorno, conOra ? secondi : 0, true);
-        worksheet_write_datetime(m_ws, r, c, &dt, formato);
-    }
-    void ora(lxw_row_t r, lxw_col_t c, qint32 secondi, lxw_format* formato)
-    {
-        lxw_datetime dt = dataOra(0, secondi, false);
-        worksheet_write_datetime(m_ws, r, c, &dt, formato);
-    }
-    void intestazione(const QStringList& nomi, const QList<double>& larghezze, lxw_format* f,
-                      lxw_row_t righe)
-    {
-        for (int c = 0; c < nomi.size(); ++c) {
-            testo(0, lxw_col_t(c), nomi[c], f);
-            worksheet_set_column(m_ws, lxw_col_t(c), lxw_col_t(c), larghezze[c], nullptr);
-        }
-        worksheet_freeze_panes(m_ws, 1, 0);
-        worksheet_autofilter(m_ws, 0, 0, righe, lxw_col_t(nomi.size() - 1));
+        scriviData(c, qint32(istante / 86400), qint32(istante % 86400), true);
     }
 
   private:
+    void scriviData(int c, qint32 giorno, qint32 secondi, bool conOra)
+    {
+        if (!dataScrivibile(giorno)) {
+            testo(c, QDate::fromJulianDay(giorno).toString(QStringLiteral("dd/MM/yyyy")));
+            return;
+        }
+        lxw_datetime dt = momento(giorno, secondi, true);
+        worksheet_write_datetime(m_ws, m_r, lxw_col_t(c), &dt, conOra ? m_f.dataOra : m_f.data);
+    }
+
     lxw_worksheet* m_ws;
+    Formati m_f;
+    lxw_row_t m_r = 0;
 };
+
+// The name of part `n` (from 1) of a sheet, within a spreadsheet's 31 characters.
+QString nomeParte(const QString& nome, qint64 n)
+{
+    if (n == 1)
+        return nome.left(LXW_SHEETNAME_MAX);
+    const QString suffisso = QStringLiteral(" (%1)").arg(n);
+    return nome.left(LXW_SHEETNAME_MAX - suffisso.size()) + suffisso;
+}
+
+QString messaggio(lxw_error esito, int codice)
+{
+    if (esito == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        return erroreDiSistema(ENOMEM);
+    if (codice != 0)
+        return erroreDiSistema(codice);
+    return QStringLiteral("errore nella scrittura del file: forse il disco è pieno");
+}
 } // namespace
 
-QString esportaXlsx(const Registro& registro, const std::vector<quint32>& indici,
-                    const QString& percorso)
+QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici)
 {
-    const QFileInfo destinazione(percorso);
-    if (!QFileInfo(destinazione.absolutePath()).isDir())
-        return QStringLiteral("la cartella %1 non esiste")
-            .arg(QDir::toNativeSeparators(destinazione.absolutePath()));
+    FoglioDati righe;
+    righe.nome = QStringLiteral("Registro");
+    righe.intestazioni = {QStringLiteral("Alunno"),
+                          QStringLiteral("Livello"),
+                          QStringLiteral("Battute al minuto"),
+                          QStringLiteral("Errori"),
+                          QStringLiteral("Data"),
+                          QStringLiteral("Ora"),
+                          QStringLiteral("Frasi completate")};
+    righe.larghezze = {28, 9, 18, 9, 12, 10, 17};
+    righe.righe = qint64(indici.size());
+    righe.riga = [&registro, &indici](qint64 i, Celle& c) {
+        const Riga& x = registro.righe()[indici[size_t(i)]];
+        c.testo(0, registro.alunno(x.alunno).nome);
+        c.numero(1, x.livello);
+        c.numero(2, x.battuteSeNote());
+        c.numero(3, x.errori);
+        c.data(4, x.giorno);
+        c.ora(5, x.secondi);
+        c.numero(6, x.frasi);
+    };
+
+    auto voci = std::make_shared<std::vector<VoceRiepilogo>>(registro.riepilogo(indici));
+    FoglioDati riepilogo;
+    riepilogo.nome = QStringLiteral("Riepilogo");
+    riepilogo.intestazioni = {QStringLiteral("Alunno"),
+                              QStringLiteral("Livello"),
+                              QStringLiteral("Esercizi"),
+                              QStringLiteral("Migliore (battute al minuto)"),
+                              QStringLiteral("Ultimo (battute al minuto)"),
+                              QStringLiteral("Errori nell'ultimo"),
+                              QStringLiteral("Ultimo esercizio")};
+    riepilogo.larghezze = {28, 9, 10, 28, 26, 18, 18};
+    riepilogo.righe = qint64(voci->size());
+    riepilogo.riga = [&registro, voci](qint64 i, Celle& c) {
+        const VoceRiepilogo& v = (*voci)[size_t(i)];
+        c.testo(0, registro.alunno(v.alunno).nome);
+        c.numero(1, v.livello);
+        c.numero(2, v.esercizi);
+        c.numero(3, v.migliore);
+        c.numero(4, v.ultimo);
+        c.numero(5, v.ultimiErrori);
+        c.dataOra(6, v.ultimoIstante);
+    };
+    return {righe, riepilogo};
+}
+
+EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& percorso,
+                              Avanzamento* avanzamento, qint64 righePerFoglio)
+{
+    EsitoEsportazione esito;
     // Written beside the destination, then renamed over it: never half a workbook in its place.
-    QTemporaryFile provvisorio(destinazione.absolutePath() +
-                               QStringLiteral("/.registro-XXXXXX.xlsx"));
-    if (!provvisorio.open())
-        return QStringLiteral("impossibile scrivere nella cartella %1: %2")
-            .arg(QDir::toNativeSeparators(destinazione.absolutePath()), provvisorio.errorString());
-    provvisorio.close();
+    FileProvvisorio provvisorio(percorso);
+    if (!provvisorio.valido()) {
+        esito.errore = provvisorio.errore();
+        return esito;
+    }
+    qint64 totale = 0;
+    for (const FoglioDati& f : fogli)
+        totale += f.righe;
+    if (avanzamento)
+        avanzamento->totale = totale;
 
     lxw_workbook_options opzioni{};
     opzioni.constant_memory = LXW_TRUE; // rows go to disk as written: little memory for big classes
-    const QByteArray nomeProvvisorio = QFile::encodeName(provvisorio.fileName());
-    lxw_workbook* wb = workbook_new_opt(nomeProvvisorio.constData(), &opzioni);
-    if (!wb)
-        return QStringLiteral("memoria insufficiente");
+    const QByteArray nome = QFile::encodeName(provvisorio.percorso());
+    lxw_workbook* wb = workbook_new_opt(nome.constData(), &opzioni);
+    if (!wb) {
+        esito.errore = erroreDiSistema(ENOMEM);
+        return esito;
+    }
     lxw_doc_properties proprieta{};
     QByteArray titolo("Registro risultati Velmora");
     proprieta.title = titolo.data();
     workbook_set_properties(wb, &proprieta);
 
-    lxw_format* grassetto = workbook_add_format(wb);
-    format_set_bold(grassetto);
-    format_set_bottom(grassetto, LXW_BORDER_THIN);
-    lxw_format* formatoData = workbook_add_format(wb);
-    format_set_num_format(formatoData, "dd/mm/yyyy");
-    format_set_align(formatoData, LXW_ALIGN_LEFT);
-    lxw_format* formatoOra = workbook_add_format(wb);
-    format_set_num_format(formatoOra, "hh:mm:ss");
-    format_set_align(formatoOra, LXW_ALIGN_LEFT);
-    lxw_format* formatoDataOra = workbook_add_format(wb);
-    format_set_num_format(formatoDataOra, "dd/mm/yyyy hh:mm");
-    format_set_align(formatoDataOra, LXW_ALIGN_LEFT);
+    Formati formati{};
+    formati.intestazione = workbook_add_format(wb);
+    format_set_bold(formati.intestazione);
+    format_set_bottom(formati.intestazione, LXW_BORDER_THIN);
+    const auto formatoNumero = [wb](const char* codice) {
+        lxw_format* f = workbook_add_format(wb);
+        format_set_num_format(f, codice);
+        format_set_align(f, LXW_ALIGN_LEFT);
+        return f;
+    };
+    formati.data = formatoNumero("dd/mm/yyyy");
+    formati.ora = formatoNumero("hh:mm:ss");
+    formati.dataOra = formatoNumero("dd/mm/yyyy hh:mm");
 
-    Foglio righe(workbook_add_worksheet(wb, "Registro"));
-    righe.intestazione({QStringLiteral("Alunno"), QStringLiteral("Livello"),
-                        QStringLiteral("Battute al minuto"), QStringLiteral("Errori"),
-                        QStringLiteral("Data"), QStringLiteral("Ora"),
-                        QStringLiteral("Frasi completate")},
-                       {28, 9, 18, 9, 12, 10, 17}, grassetto, lxw_row_t(indici.size()));
-    lxw_row_t r = 1;
-    for (quint32 i : indici) {
-        const Riga& x = registro.righe()[i];
-        righe.testo(r, 0, registro.alunno(x.alunno).nome);
-        righe.livello(r, 1, registro.livello(x.livello));
-        righe.numero(r, 2, x.battuteNote ? std::optional<qint64>(x.battute) : std::nullopt);
-        righe.numero(r, 3, x.errori);
-        righe.data(r, 4, x.giorno, 0, false, formatoData);
-        righe.ora(r, 5, x.secondi, formatoOra);
-        righe.numero(r, 6, x.frasi);
-        ++r;
+    qint64 fatte = 0;
+    for (const FoglioDati& f : fogli) {
+        // An empty table still has its sheet, with the header.
+        const qint64 parti = std::max<qint64>(1, (f.righe + righePerFoglio - 1) / righePerFoglio);
+        for (qint64 parte = 0; parte < parti; ++parte) {
+            lxw_worksheet* ws =
+                workbook_add_worksheet(wb, nomeParte(f.nome, parte + 1).toUtf8().constData());
+            if (!ws) {
+                lxw_workbook_free(wb);
+                esito.errore = erroreDiSistema(ENOMEM);
+                return esito;
+            }
+            ++esito.fogli;
+            const qint64 primo = parte * righePerFoglio;
+            const qint64 quante = std::min(righePerFoglio, f.righe - primo);
+            CelleXlsx celle(ws, formati);
+            for (int c = 0; c < f.intestazioni.size(); ++c) {
+                worksheet_write_string(ws, 0, lxw_col_t(c), f.intestazioni[c].toUtf8().constData(),
+                                       formati.intestazione);
+                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), f.larghezze.value(c, 12),
+                                     nullptr);
+            }
+            worksheet_freeze_panes(ws, 1, 0);
+            worksheet_autofilter(ws, 0, 0, lxw_row_t(std::max<qint64>(quante, 0)),
+                                 lxw_col_t(f.intestazioni.size() - 1));
+            for (qint64 i = 0; i < quante; ++i) {
+                celle.riga(lxw_row_t(i + 1));
+                f.riga(primo + i, celle);
+                if (++fatte % RigheTraControlli == 0 && avanzamento) {
+                    avanzamento->fatte = fatte;
+                    if (avanzamento->annulla) {
+                        lxw_workbook_free(wb);
+                        esito.annullata = true;
+                        return esito;
+                    }
+                }
+            }
+        }
     }
-
-    const std::vector<VoceRiepilogo> voci = registro.riepilogo(indici);
-    Foglio riepilogo(workbook_add_worksheet(wb, "Riepilogo"));
-    riepilogo.intestazione(
-        {QStringLiteral("Alunno"), QStringLiteral("Livello"), QStringLiteral("Esercizi"),
-         QStringLiteral("Migliore (battute al minuto)"),
-         QStringLiteral("Ultimo (battute al minuto)"), QStringLiteral("Errori nell'ultimo"),
-         QStringLiteral("Ultimo esercizio")},
-        {28, 9, 10, 28, 26, 18, 18}, grassetto, lxw_row_t(voci.size()));
-    r = 1;
-    for (const VoceRiepilogo& v : voci) {
-        riepilogo.testo(r, 0, registro.alunno(v.alunno).nome);
-        riepilogo.livello(r, 1, registro.livello(v.livello));
-        riepilogo.numero(r, 2, v.esercizi);
-        riepilogo.numero(r, 3, v.migliore);
-        riepilogo.numero(r, 4, v.ultimo);
-        riepilogo.numero(r, 5, v.ultimiErrori);
-        riepilogo.data(r, 6, qint32(v.ultimoIstante / 86400), qint32(v.ultimoIstante % 86400), true,
-                       formatoDataOra);
-        ++r;
+    errno = 0;
+    const lxw_error chiusura = workbook_close(wb);
+    if (chiusura != LXW_NO_ERROR) {
+        qWarning("xlsx: %s", lxw_strerror(chiusura));
+        esito.errore = messaggio(chiusura, errno);
+        return esito;
     }
-
-    const lxw_error esito = workbook_close(wb);
-    if (esito != LXW_NO_ERROR) {
-        qWarning("xlsx: %s", lxw_strerror(esito));
-        return esito == LXW_ERROR_MEMORY_MALLOC_FAILED
-                   ? QStringLiteral("memoria insufficiente")
-                   : QStringLiteral("errore nella scrittura del file: forse il disco è pieno o la "
-                                    "cartella non è scrivibile");
-    }
-    // A new file is readable by others like any file the teacher saves.
-    provvisorio.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (std::rename(nomeProvvisorio.constData(), QFile::encodeName(percorso).constData()) != 0)
-        return QStringLiteral("impossibile sostituire il file %1")
-            .arg(QDir::toNativeSeparators(percorso));
-    provvisorio.setAutoRemove(false);
-    return {};
+    if (avanzamento)
+        avanzamento->fatte = fatte;
+    if (!provvisorio.conferma())
+        esito.errore = provvisorio.errore();
+    return esito;
 }
 
 } // namespace velmora::registro

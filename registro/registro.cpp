@@ -13,98 +13,185 @@ namespace velmora::registro {
 namespace {
 constexpr qint64 Ultimo = std::numeric_limits<qint64>::max();
 
-bool segno(QChar c)
+Formato formatoDi(quint8 segni)
 {
-    const auto cat = c.category();
-    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining ||
-           cat == QChar::Mark_Enclosing;
+    return segni & segno::NelCsv ? Formato::Csv : Formato::Testo;
+}
+
+Formato altro(Formato f)
+{
+    return f == Formato::Csv ? Formato::Testo : Formato::Csv;
 }
 } // namespace
-
-QString chiaveAlunno(const QString& nome)
-{
-    // Compatibility decomposition also unfolds ligatures and wide forms; then the accents go.
-    const QString scomposto = nome.normalized(QString::NormalizationForm_KD);
-    QString chiave;
-    chiave.reserve(scomposto.size());
-    for (QChar c : scomposto) {
-        if (segno(c))
-            continue;
-        // Typographic apostrophes and accents typed as apostrophes: "D’Amico" is "D'Amico".
-        if (c == QChar(0x2019) || c == QChar(0x2018) || c == QChar(0x00B4) || c == QChar(0x60))
-            c = QLatin1Char('\'');
-        chiave += c;
-    }
-    return chiave.toCaseFolded().simplified();
-}
 
 void Registro::svuota()
 {
     *this = Registro();
 }
 
-bool Registro::aggiungi(const QList<RecordLetto>& record)
+EsitoAggiunta Registro::aggiungi(const Lotto& lotto)
 {
-    bool nomiCambiati = false;
-    m_righe.reserve(m_righe.size() + size_t(record.size()));
-    for (const RecordLetto& r : record) {
-        quint32 id;
-        const auto g = m_perGrafia.constFind(r.nome);
-        if (g != m_perGrafia.constEnd()) {
-            id = *g;
-        } else {
-            const QString chiave = chiaveAlunno(r.nome);
-            const auto k = m_perChiave.constFind(chiave);
-            if (k != m_perChiave.constEnd()) {
-                id = *k;
-            } else {
-                id = quint32(m_alunni.size());
-                m_alunni.push_back(Alunno{chiave, r.nome, {}});
-                m_perChiave.insert(chiave, id);
-                m_ranghiValidi = false;
+    EsitoAggiunta esito;
+    const qsizetype alunniPrima = m_alunni.numero();
+    for (const QString& n : lotto.nomi)
+        m_alunni.nuovaGrafia(n);
+    const size_t righePrima = m_righe.size();
+    // Room for the whole reading at once: a million rows are not copied over and over as they grow.
+    if (m_righe.capacity() < righePrima + size_t(lotto.recordAttesi))
+        m_righe.reserve(righePrima + size_t(lotto.recordAttesi));
+    for (const RecordLetto& r : lotto.record) {
+        const Formato f = formatoDi(r.segni);
+        const bool confronta = lotto.presenti & fonte(altro(f));
+        if (confronta) {
+            const qint64 gemello = completaGemello(r, esito);
+            if (gemello >= 0) {
+                esito.righeCambiate = esito.righeCambiate || size_t(gemello) < righePrima;
+                continue;
             }
-            m_perGrafia.insert(r.nome, id);
         }
-        Alunno& a = m_alunni[id];
-        const int volte = ++a.grafie[r.nome];
-        if (a.nome != r.nome && volte > a.grafie.value(a.nome)) {
-            a.nome = r.nome;
-            nomiCambiati = true;
-            m_ranghiValidi = false;
-        }
-
-        quint16 livello;
-        const auto e = m_perEsercizio.constFind(r.esercizio);
-        if (e != m_perEsercizio.constEnd()) {
-            livello = *e;
-        } else {
-            const int numero = livelloDi(r.esercizio);
-            const auto uguale =
-                std::find_if(m_livelli.begin(), m_livelli.end(), [&](const Livello& l) {
-                    return numero > 0 ? l.numero == numero : l.numero == 0 && l.nome == r.esercizio;
-                });
-            if (uguale != m_livelli.end()) {
-                livello = quint16(uguale - m_livelli.begin());
-            } else {
-                livello = quint16(m_livelli.size());
-                m_livelli.push_back(Livello{numero, r.esercizio});
-                m_ranghiValidi = false;
-            }
-            m_perEsercizio.insert(r.esercizio, livello);
-        }
-
-        Riga riga;
-        riga.battuteNote = r.battute.has_value();
-        riga.battute = r.battute.value_or(0);
-        riga.errori = r.errori;
-        riga.frasi = r.frasi;
-        riga.giorno = r.giorno;
-        riga.secondi = r.secondi;
-        riga.alunno = id;
-        riga.livello = livello;
-        m_righe.push_back(riga);
+        Riga x;
+        x.battute = r.battute;
+        x.errori = r.errori;
+        x.frasi = r.frasi;
+        x.giorno = r.giorno;
+        x.secondi = r.secondi;
+        x.grafia = r.nome;
+        x.alunno = m_alunni.di(r.nome);
+        x.livello = r.livello;
+        x.segni = r.segni;
+        if (m_alunni.conta(x.grafia, 1))
+            esito.nomiCambiati = true;
+        if (m_righe.size() == m_righe.capacity())
+            m_righe.reserve(std::max<size_t>(1024, m_righe.size() * 2));
+        m_righe.push_back(x);
+        if (confronta)
+            attendiGemello(quint32(m_righe.size() - 1));
     }
-    return nomiCambiati;
+    if (esito.nomiCambiati || m_alunni.numero() != alunniPrima)
+        m_ranghiValidi = false;
+    return esito;
+}
+
+qint64 Registro::completaGemello(const RecordLetto& r, EsitoAggiunta& esito)
+{
+    const quint8 questo = r.segni & (segno::NelCsv | segno::NelTesto);
+    const qint64 t = r.istante();
+    const bool perMinuto = r.segni & segno::SenzaSecondi;
+    Attesa k{m_alunni.inizio(r.nome), quint32(t / 60), r.livello};
+    // The closest of the rows waiting: most twins share the minute; two seconds either way may
+    // cross into the one before or after.
+    qint64 trovato = -1;
+    qint64 scartoMinimo = std::numeric_limits<qint64>::max();
+    const qint64 secondo = t % 60;
+    for (const qint64 minuto : {qint64(k.minuto), qint64(k.minuto) - 1, qint64(k.minuto) + 1}) {
+        if (minuto != k.minuto && (perMinuto || (minuto < k.minuto && secondo >= ScartoGemelli) ||
+                                   (minuto > k.minuto && secondo < 60 - ScartoGemelli)))
+            continue;
+        const auto testa = m_inAttesa.constFind(Attesa{k.inizio, quint32(minuto), k.livello});
+        if (testa == m_inAttesa.constEnd())
+            continue;
+        for (quint32 i = *testa;;) {
+            const Riga& x = m_righe[i];
+            const qint64 scarto = std::abs(x.istante() - t);
+            const bool gemello = (x.segni & segno::SenzaSecondi) || perMinuto
+                                     ? x.istante() / 60 == t / 60
+                                     : scarto <= ScartoGemelli;
+            // A line of the same file is another record.
+            if (!(x.segni & questo) && gemello && scarto < scartoMinimo) {
+                trovato = i;
+                scartoMinimo = scarto;
+            }
+            const auto seguente = m_seguente.constFind(i);
+            if (seguente == m_seguente.constEnd())
+                break;
+            i = *seguente;
+        }
+    }
+    if (trovato < 0)
+        return -1;
+    const auto i = quint32(trovato);
+    Riga& x = m_righe[i];
+    togliDallAttesa(Attesa{k.inizio, quint32(x.istante() / 60), k.livello}, i);
+    --m_mancanti[size_t(formatoDi(questo))];
+    // The CSV keeps what the text file cuts (a long name, a rate of five digits); the text file
+    // keeps the seconds a spreadsheet may have dropped from the CSV.
+    if (questo == segno::NelCsv) {
+        x.battute = r.battute;
+        x.errori = r.errori;
+        x.frasi = r.frasi;
+        x.segni = quint8((x.segni & ~segno::BattuteNote) | (r.segni & segno::BattuteNote));
+        if (x.grafia != r.nome) {
+            const bool prima = m_alunni.conta(x.grafia, -1);
+            x.grafia = r.nome;
+            x.alunno = m_alunni.di(r.nome);
+            const bool dopo = m_alunni.conta(x.grafia, 1);
+            esito.nomiCambiati = esito.nomiCambiati || prima || dopo;
+        }
+    }
+    if ((x.segni & segno::SenzaSecondi) && !(r.segni & segno::SenzaSecondi)) {
+        x.giorno = r.giorno;
+        x.secondi = r.secondi;
+        x.segni &= quint8(~segno::SenzaSecondi);
+    }
+    x.segni |= questo;
+    return i;
+}
+
+void Registro::attendiGemello(quint32 i)
+{
+    const Riga& x = m_righe[i];
+    const Attesa k{m_alunni.inizio(x.grafia), quint32(x.istante() / 60), x.livello};
+    const auto it = m_inAttesa.find(k);
+    if (it == m_inAttesa.end()) {
+        m_inAttesa.insert(k, i);
+    } else {
+        m_seguente.insert(i, *it);
+        *it = i;
+    }
+    ++m_mancanti[size_t(altro(formatoDi(x.segni)))];
+}
+
+void Registro::togliDallAttesa(const Attesa& k, quint32 riga)
+{
+    const auto it = m_inAttesa.find(k);
+    if (it == m_inAttesa.end())
+        return;
+    const auto dopo = m_seguente.constFind(riga);
+    const quint32 seguente = dopo == m_seguente.constEnd() ? quint32(-1) : *dopo;
+    if (*it == riga) {
+        if (seguente == quint32(-1))
+            m_inAttesa.erase(it);
+        else
+            *it = seguente;
+    } else {
+        for (quint32 p = *it;;) {
+            const auto prossimo = m_seguente.find(p);
+            if (prossimo == m_seguente.end())
+                return;
+            if (*prossimo == riga) {
+                if (seguente == quint32(-1))
+                    m_seguente.erase(prossimo);
+                else
+                    *prossimo = seguente;
+                break;
+            }
+            p = *prossimo;
+        }
+    }
+    if (seguente != quint32(-1))
+        m_seguente.remove(riga);
+}
+
+QList<int> Registro::livelli() const
+{
+    quint32 visti = 0;
+    for (const Riga& r : m_righe)
+        visti |= 1u << r.livello;
+    QList<int> l;
+    for (int n = PrimoLivello; n <= UltimoLivello; ++n)
+        if (visti & (1u << n))
+            l << n;
+    return l;
 }
 
 void Registro::aggiornaRanghi() const
@@ -114,71 +201,37 @@ void Registro::aggiornaRanghi() const
     QCollator collatore{QLocale(QLocale::Italian, QLocale::Italy)};
     collatore.setCaseSensitivity(Qt::CaseInsensitive);
     collatore.setNumericMode(true);
-    std::vector<quint32> alunni(m_alunni.size());
+    const auto n = size_t(m_alunni.numero());
+    std::vector<quint32> alunni(n);
     std::iota(alunni.begin(), alunni.end(), 0u);
     std::sort(alunni.begin(), alunni.end(), [&](quint32 x, quint32 y) {
-        const int c = collatore.compare(m_alunni[x].nome, m_alunni[y].nome);
-        return c != 0 ? c < 0 : m_alunni[x].chiave < m_alunni[y].chiave;
+        const int c = collatore.compare(m_alunni.alunno(x).nome, m_alunni.alunno(y).nome);
+        return c != 0 ? c < 0 : m_alunni.alunno(x).chiave < m_alunni.alunno(y).chiave;
     });
-    m_rangoAlunno.assign(m_alunni.size(), 0);
-    for (size_t i = 0; i < alunni.size(); ++i)
+    m_rangoAlunno.assign(n, 0);
+    for (size_t i = 0; i < n; ++i)
         m_rangoAlunno[alunni[i]] = qint32(i);
-
-    std::vector<quint16> livelli(m_livelli.size());
-    std::iota(livelli.begin(), livelli.end(), quint16(0));
-    std::sort(livelli.begin(), livelli.end(), [&](quint16 x, quint16 y) {
-        const Livello& a = m_livelli[x];
-        const Livello& b = m_livelli[y];
-        if ((a.numero > 0) != (b.numero > 0))
-            return a.numero > 0;
-        if (a.numero != b.numero)
-            return a.numero < b.numero;
-        return collatore.compare(a.nome, b.nome) < 0;
-    });
-    m_rangoLivello.assign(m_livelli.size(), 0);
-    for (size_t i = 0; i < livelli.size(); ++i)
-        m_rangoLivello[livelli[i]] = qint32(i);
     m_ranghiValidi = true;
-}
-
-QList<quint16> Registro::livelliOrdinati() const
-{
-    aggiornaRanghi();
-    QList<quint16> l(qsizetype(m_livelli.size()));
-    for (size_t id = 0; id < m_livelli.size(); ++id)
-        l[m_rangoLivello[id]] = quint16(id);
-    return l;
 }
 
 QList<quint32> Registro::alunniOrdinati() const
 {
     aggiornaRanghi();
-    QList<quint32> l(qsizetype(m_alunni.size()));
-    for (size_t id = 0; id < m_alunni.size(); ++id)
-        l[m_rangoAlunno[id]] = quint32(id);
+    std::vector<quint32> tutti(m_rangoAlunno.size());
+    for (size_t id = 0; id < m_rangoAlunno.size(); ++id)
+        tutti[size_t(m_rangoAlunno[id])] = quint32(id);
+    QList<quint32> l;
+    for (quint32 id : tutti)
+        if (m_alunni.alunno(id).esercizi > 0)
+            l << id;
     return l;
-}
-
-qint64 Registro::trovaAlunno(const QString& nome) const
-{
-    return m_perChiave.value(chiaveAlunno(nome), -1);
-}
-
-std::vector<char> Registro::alunniAmmessi(const QString& testo) const
-{
-    const QString cercato = chiaveAlunno(testo);
-    std::vector<char> ammessi(m_alunni.size(), 1);
-    if (!cercato.isEmpty())
-        for (size_t i = 0; i < m_alunni.size(); ++i)
-            ammessi[i] = m_alunni[i].chiave.contains(cercato);
-    return ammessi;
 }
 
 bool Registro::passa(const Filtro& f, const std::vector<char>& ammessi, quint32 i) const
 {
     const Riga& r = m_righe[i];
     return (r.alunno >= ammessi.size() || ammessi[r.alunno]) &&
-           (f.livello < 0 || r.livello == f.livello) &&
+           (f.livello == 0 || r.livello == f.livello) &&
            (f.da.isNull() || r.giorno >= f.da.toJulianDay()) &&
            (f.a.isNull() || r.giorno <= f.a.toJulianDay());
 }
@@ -205,11 +258,11 @@ Registro::Chiave Registro::chiave(quint32 i, Colonna c, Qt::SortOrder verso) con
         b = r.istante();
         break;
     case Colonna::Livello:
-        a = m_rangoLivello[r.livello];
+        a = r.livello;
         b = r.istante();
         break;
     case Colonna::Battute:
-        if (!r.battuteNote)
+        if (!r.battuteNote())
             return Chiave{Ultimo, 0, i};
         a = r.battute;
         b = r.istante();
@@ -237,16 +290,163 @@ Registro::Chiave Registro::chiave(quint32 i, Colonna c, Qt::SortOrder verso) con
     return Chiave{a, b, i};
 }
 
+namespace {
+// Stable: rows with equal keys keep their order. Keys already in order (a file is nearly in
+// time order) cost one look; keys in reverse order are turned round; the others go through a
+// radix sort in as few passes of at most 11 bits as the largest key needs: a million rows in a
+// few passes over memory, not n log n comparisons of rows read at random.
+template <class Chiave>
+void ordinaStabile(std::vector<quint32>& indici, Chiave chiave, std::vector<Appoggio>& a,
+                   std::vector<Appoggio>& b)
+{
+    const size_t n = indici.size();
+    a.resize(n);
+    b.resize(n);
+    quint32 massimo = 0;
+    bool crescenti = true;
+    bool decrescenti = true;
+    for (size_t k = 0; k < n; ++k) {
+        a[k] = Appoggio{chiave(indici[k]), indici[k]};
+        massimo = std::max(massimo, a[k].chiave);
+        if (k > 0) {
+            crescenti = crescenti && a[k - 1].chiave <= a[k].chiave;
+            decrescenti = decrescenti && a[k - 1].chiave >= a[k].chiave;
+        }
+    }
+    if (crescenti)
+        return;
+    if (decrescenti) {
+        // Runs of equal keys keep their inner order.
+        size_t fine = n;
+        size_t k = 0;
+        while (fine > 0) {
+            size_t inizio = fine - 1;
+            while (inizio > 0 && a[inizio - 1].chiave == a[fine - 1].chiave)
+                --inizio;
+            for (size_t j = inizio; j < fine; ++j)
+                indici[k++] = a[j].riga;
+            fine = inizio;
+        }
+        return;
+    }
+    int bit = 0;
+    while (bit < 32 && (massimo >> bit) != 0)
+        ++bit;
+    const int passate = (bit + 10) / 11;
+    const int perPassata = (bit + passate - 1) / passate;
+    const quint32 secchi = 1u << perPassata;
+    std::vector<size_t> conta(secchi + 1);
+    for (int spostamento = 0; spostamento < bit; spostamento += perPassata) {
+        std::fill(conta.begin(), conta.end(), 0);
+        for (size_t k = 0; k < n; ++k)
+            ++conta[((a[k].chiave >> spostamento) & (secchi - 1)) + 1];
+        for (quint32 k = 1; k <= secchi; ++k)
+            conta[k] += conta[k - 1];
+        for (size_t k = 0; k < n; ++k)
+            b[conta[(a[k].chiave >> spostamento) & (secchi - 1)]++] = a[k];
+        a.swap(b);
+    }
+    for (size_t k = 0; k < n; ++k)
+        indici[k] = a[k].riga;
+}
+
+// The distance of a value from the first one of the order: from the smallest ascending, from
+// the largest descending.
+struct Distanza
+{
+    qint64 minimo = std::numeric_limits<qint64>::max();
+    qint64 massimo = std::numeric_limits<qint64>::min();
+    bool crescente = true;
+    void vedi(qint64 v)
+    {
+        minimo = std::min(minimo, v);
+        massimo = std::max(massimo, v);
+    }
+    bool entra() const { return massimo < minimo || massimo - minimo < (qint64(1) << 32) - 1; }
+    quint32 operator()(qint64 v) const { return quint32(crescente ? v - minimo : massimo - v); }
+    quint32 oltre() const { return quint32(massimo - minimo + 1); }
+};
+} // namespace
+
 void Registro::ordina(std::vector<quint32>& indici, Colonna c, Qt::SortOrder verso) const
 {
     aggiornaRanghi();
-    std::vector<Chiave> chiavi;
-    chiavi.reserve(indici.size());
-    for (quint32 i : indici)
-        chiavi.push_back(chiave(i, c, verso));
-    std::sort(chiavi.begin(), chiavi.end());
-    for (size_t k = 0; k < chiavi.size(); ++k)
-        indici[k] = chiavi[k].i;
+    const bool crescente = verso == Qt::AscendingOrder;
+    Distanza tempo{.crescente = crescente};
+    Distanza valore{.crescente = crescente};
+    const auto valoreDi = [this, c](const Riga& r) -> qint64 {
+        switch (c) {
+        case Colonna::Alunno:
+            return m_rangoAlunno[r.alunno];
+        case Colonna::Livello:
+            return r.livello;
+        case Colonna::Battute:
+            return r.battute;
+        case Colonna::Errori:
+            return r.errori;
+        case Colonna::Frasi:
+            return r.frasi;
+        case Colonna::Ora:
+            return r.secondi;
+        case Colonna::Data:
+            break;
+        }
+        return 0;
+    };
+    // File order first, then the second key, then the first: the order of chiave(), ties by
+    // file order. In file order the rows are read one after the other, not at random.
+    if (indici.size() * 8 >= m_righe.size()) {
+        std::vector<char> preso(m_righe.size());
+        for (quint32 i : indici)
+            preso[i] = 1;
+        size_t k = 0;
+        for (quint32 i = 0; i < m_righe.size(); ++i)
+            if (preso[i])
+                indici[k++] = i;
+    } else {
+        std::sort(indici.begin(), indici.end());
+    }
+    for (quint32 i : indici) {
+        const Riga& r = m_righe[i];
+        tempo.vedi(c == Colonna::Ora ? r.giorno : r.istante());
+        if (c != Colonna::Battute || r.battuteNote())
+            valore.vedi(valoreDi(r));
+    }
+    if (!tempo.entra()) {
+        // Dates thousands of years apart: keys too wide for the passes.
+        std::vector<Chiave> chiavi;
+        chiavi.reserve(indici.size());
+        for (quint32 i : indici)
+            chiavi.push_back(chiave(i, c, verso));
+        std::sort(chiavi.begin(), chiavi.end());
+        for (size_t k = 0; k < chiavi.size(); ++k)
+            indici[k] = chiavi[k].i;
+        return;
+    }
+    const bool senzaBattute = c == Colonna::Battute;
+    ordinaStabile(
+        indici,
+        [&](quint32 i) -> quint32 {
+            const Riga& r = m_righe[i];
+            if (senzaBattute && !r.battuteNote())
+                return 0; // an unset rate: file order alone, last either way
+            return tempo(c == Colonna::Ora ? r.giorno : r.istante());
+        },
+        m_appoggio[0], m_appoggio[1]);
+    if (c != Colonna::Data)
+        ordinaStabile(
+            indici,
+            [&](quint32 i) -> quint32 {
+                const Riga& r = m_righe[i];
+                if (senzaBattute && !r.battuteNote())
+                    return valore.oltre();
+                return valore(valoreDi(r));
+            },
+            m_appoggio[0], m_appoggio[1]);
+    // Working memory for the next sort, unless it is much more than this one needed.
+    for (std::vector<Appoggio>& v : m_appoggio)
+        if (v.capacity() > 2 * indici.size() + 4096)
+            v = std::vector<Appoggio>();
 }
 
 qsizetype Registro::posizione(const std::vector<quint32>& ordinati, quint32 riga, Colonna c,
@@ -268,7 +468,7 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
     QHash<quint64, size_t> posto;
     for (quint32 i : indici) {
         const Riga& r = m_righe[i];
-        const quint64 k = (quint64(r.alunno) << 16) | r.livello;
+        const quint64 k = (quint64(r.alunno) << 8) | r.livello;
         auto it = posto.find(k);
         if (it == posto.end()) {
             it = posto.insert(k, voci.size());
@@ -277,18 +477,18 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
         }
         VoceRiepilogo& v = voci[*it];
         ++v.esercizi;
-        if (r.battuteNote && (!v.migliore || r.battute > *v.migliore))
+        if (r.battuteNote() && (!v.migliore || r.battute > *v.migliore))
             v.migliore = r.battute;
         // The latest by date and time; of records with the same time, the one written last.
         if (r.istante() >= v.ultimoIstante) {
             v.ultimoIstante = r.istante();
-            v.ultimo = r.battuteNote ? std::optional<qint64>(r.battute) : std::nullopt;
+            v.ultimo = r.battuteSeNote();
             v.ultimiErrori = r.errori;
         }
     }
     std::sort(voci.begin(), voci.end(), [&](const VoceRiepilogo& x, const VoceRiepilogo& y) {
-        return std::pair(m_rangoAlunno[x.alunno], m_rangoLivello[x.livello]) <
-               std::pair(m_rangoAlunno[y.alunno], m_rangoLivello[y.livello]);
+        return std::pair(m_rangoAlunno[x.alunno], x.livello) <
+               std::pair(m_rangoAlunno[y.alunno], y.livello);
     });
     return voci;
 }
@@ -296,28 +496,24 @@ std::vector<VoceRiepilogo> Registro::riepilogo(const std::vector<quint32>& indic
 std::vector<SerieLivello> Registro::serieAlunno(quint32 alunno,
                                                 const std::vector<quint32>& indici) const
 {
-    aggiornaRanghi();
     std::vector<SerieLivello> serie;
-    QHash<quint16, size_t> posto;
     for (quint32 i : indici) {
         const Riga& r = m_righe[i];
         if (r.alunno != alunno)
             continue;
-        auto it = posto.find(r.livello);
-        if (it == posto.end()) {
-            it = posto.insert(r.livello, serie.size());
+        auto s = std::find_if(serie.begin(), serie.end(),
+                              [&r](const SerieLivello& x) { return x.livello == r.livello; });
+        if (s == serie.end()) {
             serie.push_back(SerieLivello{r.livello, {}});
+            s = serie.end() - 1;
         }
-        serie[*it].punti.append(
-            Punto{r.istante(), r.battuteNote ? std::optional<qint64>(r.battute) : std::nullopt,
-                  r.errori});
+        s->punti.append(Punto{r.istante(), r.battuteSeNote(), r.errori});
     }
     for (SerieLivello& s : serie)
         std::stable_sort(s.punti.begin(), s.punti.end(),
                          [](const Punto& x, const Punto& y) { return x.istante < y.istante; });
-    std::sort(serie.begin(), serie.end(), [&](const SerieLivello& x, const SerieLivello& y) {
-        return m_rangoLivello[x.livello] < m_rangoLivello[y.livello];
-    });
+    std::sort(serie.begin(), serie.end(),
+              [](const SerieLivello& x, const SerieLivello& y) { return x.livello < y.livello; });
     return serie;
 }
 

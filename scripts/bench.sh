@@ -14,6 +14,7 @@ breve=()
 riferimento=""
 coppie=3
 soloConfronto=0
+primaRegistro=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --breve) breve=(--breve) ;;
@@ -36,13 +37,16 @@ if [ -n "$riferimento" ]; then
   cp -r bench "$sorgente/bench"
   cmake -S "$sorgente" -B build-confronto/build -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
-  cmake --build build-confronto/build --target velmora_banco
+  cmake --build build-confronto/build --target velmora_banco velmora-registro velmora_banco_registro
+  # The register of REF, measured in turns with this tree's.
+  primaRegistro=(--prima build-confronto/build/bench/velmora_banco_registro build-confronto/build/bin/velmora-registro)
 fi
 source scripts/ambiente-test.sh
 uptime
 if [ "$soloConfronto" = 0 ]; then
   build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
-  build-bench/bench/velmora_banco_registro build-bench/bin/velmora-registro "${breve[@]}" build-bench/bin/velmora >>"$rapporto"
+  build-bench/bench/velmora_banco_registro build-bench/bin/velmora-registro "${breve[@]}" build-bench/bin/velmora \
+    "${primaRegistro[@]}" >>"$rapporto"
 fi
 if [ -n "$riferimento" ]; then
   secondi=60

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/finestre/finestraregistro.h"
 
-#include "registro/esportazione.h"
+#include "registro/finestre/grafico.h"
 #include "registro/finestre/modelloregistro.h"
 #include "registro/finestre/modelloriepilogo.h"
 #include "registro/finestre/paginaalunno.h"
@@ -24,18 +24,20 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -44,19 +46,11 @@ namespace velmora::registro {
 namespace {
 const QString Titolo = QStringLiteral("Registro risultati Velmora");
 constexpr int RitardoFiltroMs = 200; // typing a name filters once the teacher pauses
-enum Scheda { SchedaRegistro, SchedaAlunno, SchedaRiepilogo };
 // A register longer than this many rows (about a hundred pages) is printed only when confirmed.
 constexpr int RigheSenzaDomanda = 5000;
-constexpr int RighePerPagina = 48; // A4 with the register's font and margins
-
-// A wait cursor while the window works without returning to the event loop.
-struct CursoreAttesa
-{
-    CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursoreAttesa() { QApplication::restoreOverrideCursor(); }
-    CursoreAttesa(const CursoreAttesa&) = delete;
-    CursoreAttesa& operator=(const CursoreAttesa&) = delete;
-};
+constexpr int RighePerPagina = 48;           // A4 with the register's font and margins
+constexpr int IntervalloAvanzamentoMs = 100; // how often the export's progress is shown
+constexpr double AltezzaGraficoMm = 125;
 
 QString nativo(const QString& percorso)
 {
@@ -66,6 +60,16 @@ QString nativo(const QString& percorso)
 QString plurale(qsizetype n, const QString& uno, const QString& molti)
 {
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? uno : molti);
+}
+
+QString nonSalvato(const QString& percorso, const QString& motivo)
+{
+    return QStringLiteral("Il file %1 non è stato salvato:\n%2.").arg(nativo(percorso), motivo);
+}
+
+QString oggi()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QTableView* nuovaTabella()
@@ -89,6 +93,49 @@ void larghezze(QTableView* t, const QList<int>& caratteri)
     for (int i = 0; i < caratteri.size(); ++i)
         t->setColumnWidth(i, caratteri[i] * c + 24);
 }
+
+// Proposes names by the pupil-identity rule: "niccolo" offers "Niccolò", "ROSSI" offers "Rossi".
+class CompletamentoAlunni : public QCompleter
+{
+  public:
+    using QCompleter::QCompleter;
+    static constexpr int RuoloChiave = Qt::UserRole + 1;
+    QStringList splitPath(const QString& testo) const override { return {chiaveAlunno(testo)}; }
+    QString pathFromIndex(const QModelIndex& i) const override
+    {
+        return i.data(Qt::DisplayRole).toString();
+    }
+};
+
+QString cartellaDocumenti()
+{
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(d).isDir() ? d : QDir::homePath();
+}
+
+QString nomeSicuro(QString nome)
+{
+    static const QString vietati = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : nome)
+        if (vietati.contains(c))
+            c = QLatin1Char('_');
+    return nome.trimmed();
+}
+
+QString conEstensione(QString percorso, const QString& estensione)
+{
+    if (!percorso.endsWith(estensione, Qt::CaseInsensitive))
+        percorso += estensione;
+    return percorso;
+}
+
+const QStringList IntestazioniRegistro = [] {
+    QStringList t;
+    for (int c = 0; c < NumeroColonne; ++c)
+        t << ModelloRegistro::intestazione(Colonna(c));
+    return t;
+}();
+const QList<double> PesiRegistro{30, 8, 11, 8, 12, 10, 7};
 } // namespace
 
 FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorveglianza opzioni,
@@ -96,10 +143,11 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     : QMainWindow(parent), m_cartellaLavoro(cartellaLavoro), m_sorveglianza(opzioni),
       m_modello(new ModelloRegistro(this)), m_riepilogo(new ModelloRiepilogo(this)),
       m_riepilogoOrdinato(new OrdineRiepilogo(this)), m_sorgente(new QLabel), m_avviso(new QLabel),
-      m_stato(new QLabel), m_filtroAlunno(new QLineEdit), m_nomiAlunni(new QStringListModel(this)),
-      m_filtroLivello(new QComboBox), m_usaDa(new QCheckBox(QStringLiteral("&Dal"))),
-      m_da(new QDateEdit), m_usaA(new QCheckBox(QStringLiteral("&Al"))), m_a(new QDateEdit),
-      m_schede(new QTabWidget), m_tabella(nuovaTabella()), m_paginaAlunno(new PaginaAlunno),
+      m_stato(new QLabel), m_caricamento(new QProgressBar), m_filtroAlunno(new QLineEdit),
+      m_nomiAlunni(new QStandardItemModel(this)), m_filtroLivello(new QComboBox),
+      m_usaDa(new QCheckBox(QStringLiteral("&Dal"))), m_da(new QDateEdit),
+      m_usaA(new QCheckBox(QStringLiteral("&Al"))), m_a(new QDateEdit), m_schede(new QTabWidget),
+      m_tabella(nuovaTabella()), m_paginaAlunno(new PaginaAlunno),
       m_tabellaRiepilogo(nuovaTabella())
 {
     setWindowTitle(Titolo);
@@ -113,17 +161,23 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
         "QLabel { background: #fff4c2; border: 1px solid #d9b400; padding: 6px; color: black; }"));
     m_avviso->hide();
     m_stato->setObjectName(QStringLiteral("stato"));
+    m_stato->setWordWrap(true);
+    m_caricamento->setObjectName(QStringLiteral("caricamento"));
+    m_caricamento->setRange(0, 100);
+    m_caricamento->setMaximumWidth(180);
+    m_caricamento->setFormat(QStringLiteral("lettura %p %"));
+    m_caricamento->hide();
 
     // Filters.
     m_filtroAlunno->setObjectName(QStringLiteral("filtroAlunno"));
     m_filtroAlunno->setPlaceholderText(QStringLiteral("nome o parte del nome"));
     m_filtroAlunno->setClearButtonEnabled(true);
-    auto* completamento = new QCompleter(m_nomiAlunni, this);
-    completamento->setCaseSensitivity(Qt::CaseInsensitive);
+    auto* completamento = new CompletamentoAlunni(m_nomiAlunni, this);
+    completamento->setCompletionRole(CompletamentoAlunni::RuoloChiave);
     completamento->setFilterMode(Qt::MatchContains);
     m_filtroAlunno->setCompleter(completamento);
     m_filtroLivello->setObjectName(QStringLiteral("filtroLivello"));
-    m_filtroLivello->addItem(QStringLiteral("Tutti i livelli"), -1);
+    m_filtroLivello->addItem(QStringLiteral("Tutti i livelli"), 0);
     for (QDateEdit* d : {m_da, m_a}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -138,7 +192,7 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     azzera->setObjectName(QStringLiteral("azzeraFiltri"));
     auto* etichettaAlunno = new QLabel(QStringLiteral("Al&unno:"));
     etichettaAlunno->setBuddy(m_filtroAlunno);
-    auto* etichettaLivello = new QLabel(QStringLiteral("Li&vello:"));
+    auto* etichettaLivello = new QLabel(QStringLiteral("&Livello:"));
     etichettaLivello->setBuddy(m_filtroLivello);
     auto* filtri = new QHBoxLayout;
     filtri->addWidget(etichettaAlunno);
@@ -194,7 +248,7 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     m_tabella->horizontalHeader()->setSectionResizeMode(int(Colonna::Alunno), QHeaderView::Stretch);
     m_tabella->sortByColumn(int(Colonna::Data), Qt::DescendingOrder);
     connect(m_tabella, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        m_schede->setCurrentIndex(SchedaAlunno);
+        m_schede->setCurrentIndex(int(Scheda::Alunno));
         m_paginaAlunno->scegli(m_modello->alunnoDellaRiga(i.row()));
     });
 
@@ -211,8 +265,10 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     m_schede->addTab(m_tabella, QStringLiteral("&Registro"));
     m_schede->addTab(m_paginaAlunno, QStringLiteral("&Progressi dell'alunno"));
     m_schede->addTab(m_tabellaRiepilogo, QStringLiteral("Riepilogo della &classe"));
-    connect(m_schede, &QTabWidget::currentChanged, this,
-            qOverload<int>(&FinestraRegistro::aggiornaViste));
+    connect(m_schede, &QTabWidget::currentChanged, this, [this](int scheda) {
+        aggiornaViste(scheda);
+        aggiornaAzioni();
+    });
 
     auto* centrale = new QWidget;
     auto* colonna = new QVBoxLayout(centrale);
@@ -222,28 +278,41 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     colonna->addWidget(m_schede, 1);
     setCentralWidget(centrale);
     statusBar()->addWidget(m_stato, 1);
+    statusBar()->addPermanentWidget(m_caricamento);
     costruisciMenu();
-    resize(1000, 680);
+    // The size it was left at; a first start fits the screen, even at twice the scale.
+    if (!restoreGeometry(QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
+                             .value(QStringLiteral("finestra/geometria"))
+                             .toByteArray())) {
+        QSize misura(1000, 680);
+        if (const QScreen* s = screen())
+            misura = misura.boundedTo(s->availableGeometry().size() * 0.95);
+        resize(misura);
+    }
     m_tabella->setFocus(); // arrows and Page Down move through the register at once
-    restoreGeometry(QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
-                        .value(QStringLiteral("finestra/geometria"))
-                        .toByteArray());
 
-    connect(&m_sorveglianza, &Sorveglianza::letto, this, &FinestraRegistro::mostraLettura);
+    connect(&m_sorveglianza, &Sorveglianza::letto, this,
+            [this](const std::shared_ptr<const Lettura>& l) { mostraLettura(*l); });
     connect(m_modello, &ModelloRegistro::datiCambiati, this, [this] {
         aggiornaLivelli();
-        QStringList nomi;
-        for (quint32 id : m_modello->registro().alunniOrdinati())
-            nomi << m_modello->registro().alunno(id).nome;
-        m_nomiAlunni->setStringList(nomi);
+        aggiornaNomi();
         aggiornaViste();
     });
 }
 
-FinestraRegistro::~FinestraRegistro() = default;
+FinestraRegistro::~FinestraRegistro()
+{
+    annullaLavoro();
+    // The workbook's thread reads the register: it must end before the register goes.
+    if (auto* t = qobject_cast<QThread*>(m_lavoro)) {
+        t->wait();
+        delete t;
+    }
+}
 
 void FinestraRegistro::closeEvent(QCloseEvent* e)
 {
+    annullaLavoro();
     QSettings(QStringLiteral("velmora"), QStringLiteral("velmora-registro"))
         .setValue(QStringLiteral("finestra/geometria"), saveGeometry());
     QMainWindow::closeEvent(e);
@@ -251,56 +320,86 @@ void FinestraRegistro::closeEvent(QCloseEvent* e)
 
 void FinestraRegistro::costruisciMenu()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Apri &cartella..."), QKeySequence::Open, this,
-                    &FinestraRegistro::azioneApriCartella);
-    file->addAction(QStringLiteral("Apri &file dei risultati..."),
-                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this,
-                    &FinestraRegistro::azioneApriFile);
-    file->addAction(QStringLiteral("Cartella &predefinita (percorso.txt)"), this,
-                    &FinestraRegistro::apriPredefinita);
-    file->addAction(QStringLiteral("Cartella dei &risultati..."), this,
-                    &FinestraRegistro::azioneCartellaRisultati);
-    file->addSeparator();
-    file->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."), QKeySequence::Save, this,
-                    &FinestraRegistro::azioneEsportaXlsx);
-    file->addAction(QStringLiteral("Esporta il registro in P&DF..."), this,
-                    [this] { azioneEsportaPdf(false); });
-    file->addAction(QStringLiteral("Esporta la pagina dell'alu&nno in PDF..."), this,
-                    [this] { azioneEsportaPdf(true); });
-    file->addSeparator();
-    file->addAction(QStringLiteral("S&tampa il registro..."), QKeySequence::Print, this,
-                    [this] { azioneStampa(false); });
-    file->addAction(QStringLiteral("Stampa la pagina dell'&alunno..."), this,
-                    [this] { azioneStampa(true); });
-    file->addSeparator();
-    file->addAction(QStringLiteral("Esc&i"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
-                    &QWidget::close);
+    m_menuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    m_menuFile->addAction(QStringLiteral("Apri &cartella..."), QKeySequence::Open, this,
+                          &FinestraRegistro::azioneApriCartella);
+    m_menuFile->addAction(QStringLiteral("Apri &file dei risultati..."),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this,
+                          &FinestraRegistro::azioneApriFile);
+    m_menuFile->addAction(QStringLiteral("Cartella &predefinita (percorso.txt)"), this,
+                          &FinestraRegistro::apriPredefinita);
+    m_menuFile->addAction(QStringLiteral("Cartella dei &risultati..."), this,
+                          &FinestraRegistro::azioneCartellaRisultati);
+    m_menuFile->addSeparator();
+    m_azioneXlsx =
+        m_menuFile->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."), QKeySequence::Save,
+                              this, &FinestraRegistro::azioneEsportaXlsx);
+    m_azionePdf = m_menuFile->addAction(QStringLiteral("Esporta in P&DF..."), this,
+                                        &FinestraRegistro::azioneEsportaPdf);
+    m_azioneStampa = m_menuFile->addAction(QStringLiteral("S&tampa..."), QKeySequence::Print, this,
+                                           &FinestraRegistro::azioneStampa);
+    m_menuFile->addSeparator();
+    m_menuFile->addAction(QStringLiteral("Esc&i"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
+                          &QWidget::close);
     QMenu* vista = menuBar()->addMenu(QStringLiteral("&Visualizza"));
     vista->addAction(QStringLiteral("&Cerca un alunno"), QKeySequence::Find, this, [this] {
-        m_schede->setCurrentIndex(SchedaRegistro);
+        m_schede->setCurrentIndex(int(Scheda::Registro));
         m_filtroAlunno->setFocus();
         m_filtroAlunno->selectAll();
     });
     vista->addAction(QStringLiteral("&Rileggi il file"), QKeySequence::Refresh, this, [this] {
-        const QString file = m_file;
-        if (m_sorgente->property("fisso").toBool())
-            apriFile(file);
+        if (m_fisso)
+            apriFile(m_csv);
         else
-            apriCartella(m_sorgente->property("cartella").toString());
+            segui(m_csv, m_testo, false, m_avvisoPercorso);
     });
     QMenu* aiuto = menuBar()->addMenu(QStringLiteral("&?"));
     aiuto->addAction(QStringLiteral("&Informazioni"), this, [this] {
         QMessageBox::about(
             this, Titolo,
             QStringLiteral(
-                "<b>%1</b><p>Mostra i risultati degli esercizi di Velmora di parole: il registro "
-                "della classe, i progressi di ogni alunno e il riepilogo.</p><p>I risultati "
-                "vengono letti dai file DatiLett.csv (o DatiLett.txt) della cartella indicata "
-                "in percorso.txt; i nuovi esercizi compaiono da soli entro un paio di secondi. "
-                "Il registro legge soltanto: non modifica mai i file dei risultati.</p>")
-                .arg(Titolo));
+                "<b>%1</b><br>Versione %2<p>Mostra i risultati degli esercizi di Velmora di "
+                "parole: il registro della classe, i progressi di ogni alunno e il "
+                "riepilogo.</p><p>I risultati vengono letti dai file DatiLett.csv e DatiLett.txt "
+                "della cartella indicata in percorso.txt: ogni esercizio compare una volta sola, "
+                "anche se è scritto in uno solo dei due file. I nuovi esercizi compaiono da soli "
+                "entro un paio di secondi. Il registro legge soltanto: non modifica mai i file "
+                "dei risultati.</p>")
+                .arg(Titolo, QStringLiteral(VELMORA_VERSIONE)));
     });
+    aggiornaAzioni();
+}
+
+Scheda FinestraRegistro::schedaCorrente() const
+{
+    return Scheda(std::clamp(m_schede->currentIndex(), 0, int(Scheda::Riepilogo)));
+}
+
+void FinestraRegistro::mostraScheda(Scheda scheda)
+{
+    m_schede->setCurrentIndex(int(scheda));
+}
+
+void FinestraRegistro::aggiornaAzioni()
+{
+    if (!m_azionePdf)
+        return;
+    switch (schedaCorrente()) {
+    case Scheda::Registro:
+        m_azionePdf->setText(QStringLiteral("Esporta il registro in P&DF..."));
+        m_azioneStampa->setText(QStringLiteral("S&tampa il registro..."));
+        break;
+    case Scheda::Alunno:
+        m_azionePdf->setText(QStringLiteral("Esporta la pagina dell'alunno in P&DF..."));
+        m_azioneStampa->setText(QStringLiteral("S&tampa la pagina dell'alunno..."));
+        break;
+    case Scheda::Riepilogo:
+        m_azionePdf->setText(QStringLiteral("Esporta il riepilogo in P&DF..."));
+        m_azioneStampa->setText(QStringLiteral("S&tampa il riepilogo..."));
+        break;
+    }
+    for (QAction* a : {m_azioneXlsx, m_azionePdf, m_azioneStampa})
+        a->setEnabled(m_lavoro == nullptr);
 }
 
 QString FinestraRegistro::sorgente() const
@@ -326,7 +425,6 @@ void FinestraRegistro::apriPredefinita()
     if (nota.isEmpty() && c.filePercorso.isEmpty())
         nota = QStringLiteral("Non ho trovato percorso.txt: leggo la cartella predefinita.");
     segui(c.file(FileCsv, m_cartellaLavoro), c.file(FileTesto, m_cartellaLavoro), false, nota);
-    m_sorgente->setProperty("percorso", c.filePercorso);
 }
 
 void FinestraRegistro::apriCartella(const QString& cartella)
@@ -343,86 +441,132 @@ void FinestraRegistro::apriFile(const QString& file)
 void FinestraRegistro::segui(const QString& csv, const QString& testo, bool fisso,
                              const QString& avvisoPercorso)
 {
-    m_file = csv;
+    m_csv = csv;
+    m_testo = testo;
+    m_fisso = fisso;
+    m_cartella = QFileInfo(csv).absolutePath();
     m_avvisoPercorso = avvisoPercorso;
-    m_avvisoLettura.clear();
     m_ultimaLettura.clear();
-    const QString cartella = QFileInfo(csv).absolutePath();
-    m_sorgente->setProperty("cartella", cartella);
-    m_sorgente->setProperty("fisso", fisso);
-    m_sorgente->setProperty("csv", csv);
-    m_sorgente->setProperty("testo", testo);
+    m_file = {};
+    m_visto = {};
+    // Readings of the source followed before are told apart by their generation.
+    ++m_generazione;
+    Lettura vuota;
+    vuota.daCapo = true;
+    m_modello->applica(vuota);
+    aggiornaSorgente();
+    m_sorveglianza.segui(csv, testo, fisso, m_generazione);
+}
+
+QString FinestraRegistro::nomeCartella() const
+{
+    const QString nome = QFileInfo(m_cartella).fileName();
+    return nome.isEmpty() ? nativo(m_cartella) : nome;
+}
+
+void FinestraRegistro::aggiornaSorgente()
+{
+    QStringList file;
+    for (const StatoFile& s : m_file)
+        if (s.presente())
+            file << QStringLiteral("<b>%1</b>").arg(QFileInfo(s.file).fileName().toHtmlEscaped());
+    if (file.isEmpty())
+        file << (m_fisso
+                     ? QStringLiteral("<b>%1</b>").arg(QFileInfo(m_csv).fileName().toHtmlEscaped())
+                     : QStringLiteral("…"));
     m_sorgente->setText(
-        QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
-            .arg(nativo(cartella).toHtmlEscaped(),
-                 fisso ? QFileInfo(csv).fileName().toHtmlEscaped() : QStringLiteral("…")));
-    m_modello->applica(Lettura{Lettura::Stato::Letto, csv, true, {}, 0, false, {}});
-    m_sorveglianza.segui(csv, testo, fisso);
+        QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: %2")
+            .arg(nativo(m_cartella).toHtmlEscaped(), file.join(QStringLiteral(" e "))));
+    setWindowTitle(QStringLiteral("%1 — %2").arg(
+        m_fisso ? QFileInfo(m_csv).fileName() : nomeCartella(), Titolo));
 }
 
 void FinestraRegistro::mostraLettura(const Lettura& l)
 {
-    // A reading of the source followed before the teacher chose another.
-    if (l.file != m_sorgente->property("csv").toString() &&
-        l.file != m_sorgente->property("testo").toString())
-        return;
-    const QString cartella = QFileInfo(l.file).absolutePath();
-    m_file = l.file;
-    setWindowTitle(QStringLiteral("%1 — %2").arg(QFileInfo(l.file).fileName(), Titolo));
-    m_sorgente->setText(
-        QStringLiteral("Cartella: <b>%1</b> &nbsp;·&nbsp; File: <b>%2</b>")
-            .arg(nativo(cartella).toHtmlEscaped(), QFileInfo(l.file).fileName().toHtmlEscaped()));
+    if (l.generazione != m_generazione)
+        return; // a reading of the source followed before the teacher chose another
     m_modello->applica(l);
-    m_rigaInAttesa = l.rigaInAttesa;
+    if (!l.finita) {
+        // A long file: the table fills when it is all read; meanwhile, how far the reading is.
+        m_caricamento->setValue(int(l.avanzamento * 100));
+        m_caricamento->show();
+        m_stato->setText(
+            QStringLiteral("Lettura dei risultati in corso: %1 %").arg(int(l.avanzamento * 100)));
+        return;
+    }
+    m_caricamento->hide();
+    m_file = l.file;
+    for (size_t f = 0; f < m_file.size(); ++f)
+        m_visto[f] = m_visto[f] || m_file[f].presente();
     if (l.cambiata())
         m_ultimaLettura = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-
-    m_avvisoLettura = messaggioLettura(l);
+    aggiornaSorgente();
     QStringList avvisi;
     if (!m_avvisoPercorso.isEmpty())
         avvisi << m_avvisoPercorso;
-    if (!m_avvisoLettura.isEmpty())
-        avvisi << m_avvisoLettura;
+    const QString lettura = messaggioLettura();
+    if (!lettura.isEmpty())
+        avvisi << lettura;
     m_avviso->setText(avvisi.join(QStringLiteral("\n\n")));
     m_avviso->setVisible(!avvisi.isEmpty());
     aggiornaStato();
     emit letturaMostrata();
 }
 
-QString FinestraRegistro::messaggioLettura(const Lettura& l) const
+QString FinestraRegistro::messaggioLettura() const
 {
-    const QString cartella = nativo(QFileInfo(l.file).absolutePath());
+    const QString cartella = nativo(m_cartella);
     const bool conRisultati = !m_modello->registro().righe().empty();
-    if (conRisultati && l.stato != Lettura::Stato::Letto)
-        return QStringLiteral("Non riesco più a leggere il file %1%2: mostro i risultati letti "
-                              "fino alle %3. Riprendo da solo appena il file torna leggibile.")
-            .arg(nativo(l.file),
-                 l.errore.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(l.errore),
-                 m_ultimaLettura);
-    switch (l.stato) {
-    case Lettura::Stato::CartellaMancante:
-        return QStringLiteral("La cartella dei risultati %1 non esiste. I risultati compariranno "
-                              "qui quando un alunno avrà finito un esercizio; per leggere un'altra "
-                              "cartella usa File › Apri cartella.")
-            .arg(cartella);
-    case Lettura::Stato::FileMancante:
-        if (m_sorgente->property("fisso").toBool())
-            return QStringLiteral("Il file %1 non esiste.").arg(nativo(l.file));
+    QStringList messaggi;
+    bool mancaTutto = true;
+    const StatoFile* letto = nullptr;
+    for (size_t f = 0; f < m_file.size(); ++f) {
+        const StatoFile& s = m_file[f];
+        if (!s.seguito)
+            continue;
+        if (s.presente()) {
+            mancaTutto = false;
+            letto = letto ? letto : &s;
+            continue;
+        }
+        if (s.stato == StatoFile::Stato::NonLeggibile || (conRisultati && m_visto[f])) {
+            mancaTutto = false;
+            messaggi << (conRisultati && m_visto[f]
+                             ? QStringLiteral("Non riesco più a leggere il file %1%2: mostro i "
+                                              "risultati letti fino alle %3. Riprendo da solo "
+                                              "appena il file torna leggibile.")
+                                   .arg(nativo(s.file),
+                                        s.errore.isEmpty() ? QString()
+                                                           : QStringLiteral(" (%1)").arg(s.errore),
+                                        m_ultimaLettura)
+                             : QStringLiteral("Non riesco a leggere il file %1: %2.")
+                                   .arg(nativo(s.file), s.errore));
+        }
+    }
+    if (mancaTutto) {
+        const bool senzaCartella =
+            std::any_of(m_file.begin(), m_file.end(), [](const StatoFile& s) {
+                return s.seguito && s.stato == StatoFile::Stato::CartellaMancante;
+            });
+        if (senzaCartella)
+            return QStringLiteral("La cartella dei risultati %1 non esiste. I risultati "
+                                  "compariranno qui quando un alunno avrà finito un esercizio; per "
+                                  "leggere un'altra cartella usa File › Apri cartella.")
+                .arg(cartella);
+        if (m_fisso)
+            return QStringLiteral("Il file %1 non esiste.").arg(nativo(m_csv));
         return QStringLiteral("Nella cartella %1 non ci sono ancora risultati (né %2 né %3). "
                               "Compariranno qui appena un alunno finisce un esercizio.")
             .arg(cartella, FileCsv, FileTesto);
-    case Lettura::Stato::NonLeggibile:
-        return QStringLiteral("Non riesco a leggere il file %1: %2.").arg(nativo(l.file), l.errore);
-    case Lettura::Stato::Letto:
-        break;
     }
-    if (conRisultati)
-        return {};
-    if (m_modello->illeggibili() > 0)
-        return QStringLiteral("Il file %1 non contiene risultati leggibili: forse non è un file "
-                              "dei risultati di Velmora di parole.")
-            .arg(nativo(l.file));
-    return QStringLiteral("Il file %1 non contiene ancora risultati.").arg(nativo(l.file));
+    if (!conRisultati && letto && messaggi.isEmpty()) {
+        if (m_modello->illeggibili() > 0)
+            return QStringLiteral("Il file %1 non contiene risultati leggibili: forse non è un "
+                                  "file dei risultati di Velmora di parole.")
+                .arg(nativo(letto->file));
+        return QStringLiteral("Il file %1 non contiene ancora risultati.").arg(nativo(letto->file));
+    }
+    return messaggi.join(QStringLiteral("\n\n"));
 }
 
 void FinestraRegistro::aggiornaStato()
@@ -436,10 +580,37 @@ void FinestraRegistro::aggiornaStato()
                  plurale(r.numeroAlunni(), QStringLiteral("alunno"), QStringLiteral("alunni"));
     if (mostrati != tutti)
         parti << QStringLiteral("%1 mostrati dai filtri").arg(mostrati);
+    const StatoFile& csv = m_file[size_t(Formato::Csv)];
+    const StatoFile& testo = m_file[size_t(Formato::Testo)];
+    for (Formato f : {Formato::Csv, Formato::Testo}) {
+        const StatoFile& s = m_file[size_t(f)];
+        const QString nome = s.file.isEmpty() ? QString() : QFileInfo(s.file).fileName();
+        const qsizetype mancanti = r.mancantiNel(f);
+        if (mancanti > 0)
+            parti << QStringLiteral("%1 in %2")
+                         .arg(mancanti == 1 ? QStringLiteral("1 esercizio manca")
+                                            : QStringLiteral("%1 esercizi mancano").arg(mancanti),
+                              nome);
+        if (m_modello->risalvato(f))
+            parti << QStringLiteral("%1 è stato salvato di nuovo da un foglio di calcolo: date "
+                                    "lette come giorno/mese/anno")
+                         .arg(nome);
+        if (!s.altraGrafia.isEmpty())
+            parti << QStringLiteral("c'è anche %1: leggo %2")
+                         .arg(QFileInfo(s.altraGrafia).fileName(), nome);
+    }
+    if (csv.seguito && testo.seguito && tutti > 0 && csv.presente() != testo.presente()) {
+        const StatoFile& assente = csv.presente() ? testo : csv;
+        const StatoFile& presente = csv.presente() ? csv : testo;
+        if (assente.stato == StatoFile::Stato::FileMancante && !m_visto[csv.presente() ? 1 : 0])
+            parti << QStringLiteral("manca %1: leggo solo %2")
+                         .arg(QFileInfo(assente.file).fileName(),
+                              QFileInfo(presente.file).fileName());
+    }
     if (m_modello->illeggibili() > 0)
         parti << plurale(m_modello->illeggibili(), QStringLiteral("riga non leggibile"),
                          QStringLiteral("righe non leggibili"));
-    if (m_rigaInAttesa)
+    if (csv.rigaInAttesa || testo.rigaInAttesa)
         parti << QStringLiteral("l'ultima riga è incompleta: attendo la fine");
     if (!m_ultimaLettura.isEmpty())
         parti << QStringLiteral("aggiornato alle %1").arg(m_ultimaLettura);
@@ -448,21 +619,28 @@ void FinestraRegistro::aggiornaStato()
 
 void FinestraRegistro::aggiornaLivelli()
 {
-    const Registro& r = m_modello->registro();
-    const QString scelto = m_filtroLivello->currentText();
+    const int scelto = m_filtroLivello->currentData().toInt();
     const QSignalBlocker blocco(m_filtroLivello);
     m_filtroLivello->clear();
-    m_filtroLivello->addItem(QStringLiteral("Tutti i livelli"), -1);
-    for (quint16 id : r.livelliOrdinati()) {
-        const Livello& l = r.livello(id);
-        m_filtroLivello->addItem(l.numero > 0 ? QStringLiteral("Livello %1").arg(l.numero) : l.nome,
-                                 int(id));
-    }
-    const int i = m_filtroLivello->findText(scelto);
+    m_filtroLivello->addItem(QStringLiteral("Tutti i livelli"), 0);
+    for (int n : m_modello->registro().livelli())
+        m_filtroLivello->addItem(QStringLiteral("Livello %1").arg(n), n);
+    const int i = m_filtroLivello->findData(scelto);
     m_filtroLivello->setCurrentIndex(std::max(0, i));
     // A level that vanished with a re-read file: show everything rather than nothing.
-    if (i < 0 && m_modello->filtro().livello >= 0)
+    if (i < 0 && m_modello->filtro().livello > 0)
         filtroCambiato();
+}
+
+void FinestraRegistro::aggiornaNomi()
+{
+    const Registro& r = m_modello->registro();
+    m_nomiAlunni->clear();
+    for (quint32 id : r.alunniOrdinati()) {
+        auto* voce = new QStandardItem(r.alunno(id).nome);
+        voce->setData(r.alunno(id).chiave, CompletamentoAlunni::RuoloChiave);
+        m_nomiAlunni->appendRow(voce);
+    }
 }
 
 Filtro FinestraRegistro::filtroSenzaAlunno() const
@@ -492,8 +670,8 @@ QString FinestraRegistro::descrizioneFiltro() const
     const Filtro& f = m_modello->filtro();
     if (!f.alunno.trimmed().isEmpty())
         d << QStringLiteral("alunno: \"%1\"").arg(f.alunno.trimmed());
-    if (f.livello >= 0)
-        d << m_filtroLivello->currentText();
+    if (f.livello > 0)
+        d << QStringLiteral("Livello %1").arg(f.livello);
     if (!f.da.isNull())
         d << QStringLiteral("dal %1").arg(f.da.toString(QStringLiteral("dd/MM/yyyy")));
     if (!f.a.isNull())
@@ -504,162 +682,305 @@ QString FinestraRegistro::descrizioneFiltro() const
 void FinestraRegistro::aggiornaViste()
 {
     // Hidden pages are brought up to date when they are shown.
-    m_vistePronte[SchedaAlunno] = false;
-    m_vistePronte[SchedaRiepilogo] = false;
+    m_vistePronte[int(Scheda::Alunno)] = false;
+    m_vistePronte[int(Scheda::Riepilogo)] = false;
     aggiornaViste(m_schede->currentIndex());
 }
 
 void FinestraRegistro::aggiornaViste(int scheda)
 {
-    if (scheda < 0 || scheda > SchedaRiepilogo || m_vistePronte[scheda])
+    if (scheda < 0 || scheda > int(Scheda::Riepilogo) || m_vistePronte[scheda])
         return;
     m_vistePronte[scheda] = true;
-    if (scheda == SchedaAlunno)
+    if (scheda == int(Scheda::Alunno))
         m_paginaAlunno->aggiorna(m_modello->registro(),
                                  m_modello->registro().filtra(filtroSenzaAlunno()));
-    else if (scheda == SchedaRiepilogo)
+    else if (scheda == int(Scheda::Riepilogo))
         m_riepilogo->aggiorna(m_modello->registro(), m_modello->ordine());
 }
 
 bool FinestraRegistro::mostraAlunno(const QString& nome)
 {
-    m_schede->setCurrentIndex(SchedaAlunno);
+    m_schede->setCurrentIndex(int(Scheda::Alunno));
     const qint64 id = m_modello->registro().trovaAlunno(nome);
     return id >= 0 && m_paginaAlunno->scegli(quint32(id));
 }
 
-bool FinestraRegistro::esportaXlsx(const QString& percorso, QString* errore)
+QString FinestraRegistro::nomeProposto(const QString& cosa, const QString& estensione) const
 {
-    const QString motivo =
-        registro::esportaXlsx(m_modello->registro(), m_modello->ordine(), percorso);
-    if (errore)
-        *errore = motivo;
-    return motivo.isEmpty();
+    return nomeSicuro(QStringLiteral("%1 %2 %3")
+                          .arg(cosa, nomeCartella(),
+                               QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")))) +
+           estensione;
 }
 
-bool FinestraRegistro::stampaRegistro(QPagedPaintDevice& dispositivo)
+QString FinestraRegistro::piede() const
 {
-    Impaginatore pagine(dispositivo, QStringLiteral("%1 · %2").arg(Titolo, nativo(m_file)));
-    if (!pagine.pronto())
-        return false;
-    pagine.titolo(QStringLiteral("Registro dei risultati"),
-                  QStringLiteral("%1 · %2 · stampato il %3")
-                      .arg(descrizioneFiltro(),
-                           plurale(m_modello->rowCount(), QStringLiteral("esercizio"),
-                                   QStringLiteral("esercizi")),
-                           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    TabellaStampa t;
-    for (int c = 0; c < NumeroColonne; ++c)
-        t.intestazioni << ModelloRegistro::intestazione(Colonna(c));
-    t.pesi = {30, 8, 11, 8, 12, 10, 7};
-    t.righe = m_modello->rowCount();
-    t.riga = [this](int r) { return m_modello->testiRiga(r); };
-    pagine.tabella(t);
-    return pagine.fine();
+    return QStringLiteral("%1 · %2").arg(Titolo, nativo(m_fisso ? m_csv : m_cartella));
 }
 
-bool FinestraRegistro::stampaAlunno(QPagedPaintDevice& dispositivo)
+std::unique_ptr<Documento> FinestraRegistro::documento(Scheda scheda, QString* errore)
 {
-    aggiornaViste(SchedaAlunno);
-    const qint64 alunno = m_paginaAlunno->alunnoScelto();
-    if (alunno < 0)
-        return false;
+    auto d = std::make_unique<Documento>();
     const Registro& r = m_modello->registro();
-    Impaginatore pagine(dispositivo, QStringLiteral("%1 · %2").arg(Titolo, nativo(m_file)));
-    if (!pagine.pronto())
-        return false;
-    Filtro f = filtroSenzaAlunno();
-    std::vector<quint32> suoi;
-    for (quint32 i : r.filtra(f))
-        if (r.righe()[i].alunno == quint32(alunno))
-            suoi.push_back(i);
-    r.ordina(suoi, Colonna::Data, Qt::AscendingOrder);
-    f.alunno.clear();
-    pagine.titolo(QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto()),
+    const auto esercizi = [](qsizetype n) {
+        return plurale(n, QStringLiteral("esercizio"), QStringLiteral("esercizi"));
+    };
+    switch (scheda) {
+    case Scheda::Registro: {
+        // The rows as the table shows them now; the register stays as it is until the end.
+        auto righe = std::make_shared<std::vector<quint32>>(m_modello->ordine());
+        d->titolo(QStringLiteral("Registro dei risultati"),
+                  QStringLiteral("%1 · %2 · stampato il %3")
+                      .arg(descrizioneFiltro(), esercizi(qsizetype(righe->size())), oggi()));
+        TabellaStampa t;
+        t.intestazioni = IntestazioniRegistro;
+        t.pesi = PesiRegistro;
+        t.righe = qint64(righe->size());
+        t.riga = [&r, righe](qint64 i) {
+            return ModelloRegistro::testi(r, r.righe()[(*righe)[size_t(i)]]);
+        };
+        d->tabella(std::move(t));
+        break;
+    }
+    case Scheda::Alunno: {
+        aggiornaViste(int(Scheda::Alunno));
+        const qint64 alunno = m_paginaAlunno->alunnoScelto();
+        if (alunno < 0) {
+            if (errore)
+                *errore = QStringLiteral("nessun alunno scelto");
+            return nullptr;
+        }
+        auto suoi = std::make_shared<std::vector<quint32>>();
+        for (quint32 i : r.filtra(filtroSenzaAlunno()))
+            if (r.righe()[i].alunno == quint32(alunno))
+                suoi->push_back(i);
+        r.ordina(*suoi, Colonna::Data, Qt::AscendingOrder);
+        d->titolo(QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto()),
+                  QStringLiteral("%1 · %2 · stampato il %3")
+                      .arg(descrizioneFiltro(), esercizi(qsizetype(suoi->size())), oggi()));
+        // The chart and the summary by level first, for whoever reads one page; the rows after.
+        d->disegno(AltezzaGraficoMm, [serie = m_paginaAlunno->serie(),
+                                      carattere = font()](QPainter& p, const QRectF& dove) {
+            disegnaProgressi(p, dove, serie, carattere);
+        });
+        auto perLivello = std::make_shared<QList<QStringList>>(m_paginaAlunno->righeRiepilogo());
+        TabellaStampa sintesi;
+        sintesi.intestazioni = PaginaAlunno::intestazioniRiepilogo();
+        sintesi.pesi = {10, 10, 14, 14, 14, 16};
+        sintesi.colonneASinistra = 0;
+        sintesi.righe = perLivello->size();
+        sintesi.riga = [perLivello](qint64 i) { return (*perLivello)[i]; };
+        d->tabella(std::move(sintesi));
+        TabellaStampa elenco;
+        elenco.intestazioni = IntestazioniRegistro;
+        elenco.pesi = PesiRegistro;
+        elenco.righe = qint64(suoi->size());
+        elenco.riga = [&r, suoi](qint64 i) {
+            return ModelloRegistro::testi(r, r.righe()[(*suoi)[size_t(i)]]);
+        };
+        d->paragrafo(QStringLiteral("Tutti gli esercizi, dal primo all'ultimo:"));
+        d->tabella(std::move(elenco));
+        break;
+    }
+    case Scheda::Riepilogo: {
+        aggiornaViste(int(Scheda::Riepilogo));
+        auto righe = std::make_shared<QList<QStringList>>();
+        for (int i = 0; i < m_riepilogoOrdinato->rowCount(); ++i)
+            *righe << m_riepilogo->testiRiga(
+                m_riepilogoOrdinato->mapToSource(m_riepilogoOrdinato->index(i, 0)).row());
+        d->titolo(QStringLiteral("Riepilogo della classe"),
                   QStringLiteral("%1 · %2 · stampato il %3")
                       .arg(descrizioneFiltro(),
-                           plurale(qsizetype(suoi.size()), QStringLiteral("esercizio"),
-                                   QStringLiteral("esercizi")),
-                           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    const QList<QStringList> riepilogo = m_paginaAlunno->righeRiepilogo();
-    TabellaStampa sintesi;
-    sintesi.intestazioni = PaginaAlunno::intestazioniRiepilogo();
-    sintesi.pesi = {10, 10, 14, 14, 14, 16};
-    sintesi.colonneASinistra = 0;
-    sintesi.righe = int(riepilogo.size());
-    sintesi.riga = [&riepilogo](int i) { return riepilogo[i]; };
-    pagine.tabella(sintesi);
-    pagine.disegno(
-        150, [this](QPainter& p, const QRectF& dove) { m_paginaAlunno->disegnaGrafici(p, dove); });
-    TabellaStampa elenco;
-    for (int c = 0; c < NumeroColonne; ++c)
-        elenco.intestazioni << ModelloRegistro::intestazione(Colonna(c));
-    elenco.pesi = {30, 8, 11, 8, 12, 10, 7};
-    elenco.righe = int(suoi.size());
-    elenco.riga = [&](int i) {
-        const Riga& x = r.righe()[suoi[size_t(i)]];
-        return QStringList{r.alunno(x.alunno).nome,
-                           r.livello(x.livello).etichetta(),
-                           x.battuteNote ? QString::number(x.battute) : QString(),
-                           QString::number(x.errori),
-                           QDate::fromJulianDay(x.giorno).toString(QStringLiteral("dd/MM/yyyy")),
-                           QTime(0, 0).addSecs(x.secondi).toString(QStringLiteral("HH:mm:ss")),
-                           QString::number(x.frasi)};
-    };
-    pagine.tabella(elenco);
-    return pagine.fine();
+                           plurale(righe->size(), QStringLiteral("riga"), QStringLiteral("righe")),
+                           oggi()));
+        TabellaStampa t;
+        for (int c = 0; c < ModelloRiepilogo::Numero; ++c)
+            t.intestazioni << ModelloRiepilogo::intestazione(c);
+        t.pesi = {20, 7, 8, 16, 14, 14, 17};
+        t.righe = righe->size();
+        t.riga = [righe](qint64 i) { return (*righe)[i]; };
+        d->tabella(std::move(t));
+        break;
+    }
+    }
+    return d;
 }
 
-bool FinestraRegistro::scriviPdf(const QString& percorso, bool alunno, QString* errore)
+void FinestraRegistro::iniziaLavoro(const QString& titolo, qint64 passi)
 {
-    // Saved aside and renamed when complete: a failed export never leaves half a file.
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Until the end the register does not change: new readings wait.
+    m_modello->sospendi();
+    m_avanzamento = new QProgressDialog(titolo, QStringLiteral("Annulla"), 0,
+                                        int(std::min<qint64>(passi, INT_MAX)), this);
+    m_avanzamento->setObjectName(QStringLiteral("avanzamento"));
+    m_avanzamento->setWindowTitle(Titolo);
+    m_avanzamento->setWindowModality(Qt::NonModal); // the teacher may go on reading the register
+    m_avanzamento->setMinimumDuration(400);
+    m_avanzamento->setAutoClose(false);
+    m_avanzamento->setAutoReset(false);
+    connect(m_avanzamento, &QProgressDialog::canceled, this, &FinestraRegistro::annullaLavoro);
+    aggiornaAzioni();
+}
+
+void FinestraRegistro::finisciLavoro(const QString& riuscito, const QString& errore, bool annullato)
+{
+    if (m_avanzamento) {
+        m_avanzamento->disconnect(this);
+        m_avanzamento->deleteLater();
+        m_avanzamento = nullptr;
+    }
+    if (m_lavoro)
+        m_lavoro->deleteLater();
+    m_lavoro = nullptr;
+    m_annulla = nullptr;
+    m_modello->riprendi();
+    aggiornaAzioni();
+    if (annullato) {
+        statusBar()->showMessage(QStringLiteral("Annullato."), 8000);
+    } else if (errore.isEmpty()) {
+        statusBar()->showMessage(riuscito, 8000);
+    } else {
+        // Not exec(): whoever waits for the end is not held up by the message.
+        auto* m = new QMessageBox(QMessageBox::Warning, Titolo, errore, QMessageBox::Ok, this);
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->open();
+    }
+    emit lavoroFinito(errore, annullato);
+}
+
+void FinestraRegistro::annullaLavoro()
+{
+    if (m_annulla)
+        m_annulla();
+}
+
+bool FinestraRegistro::avviaEsportazioneXlsx(const QString& percorso, QString* errore)
+{
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    QString motivo;
+    if (m_lavoro)
+        motivo = QStringLiteral("c'è già un'esportazione o una stampa in corso");
+    else if (!QFileInfo(cartella).isDir())
+        motivo = QStringLiteral("la cartella %1 non esiste").arg(nativo(cartella));
+    if (!motivo.isEmpty()) {
         if (errore)
-            *errore = file.errorString();
+            *errore = motivo;
         return false;
     }
-    bool riuscito;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(alunno ? QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto())
-                            : QStringLiteral("Registro dei risultati"));
-        pdf.setCreator(Titolo);
-        pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
-        riuscito = alunno ? stampaAlunno(pdf) : stampaRegistro(pdf);
-    }
-    if (!riuscito) {
-        file.cancelWriting();
-        if (errore)
-            *errore = alunno ? QStringLiteral("nessun alunno scelto")
-                             : QStringLiteral("la pagina non può essere disegnata");
-        return false;
-    }
-    if (!file.commit()) {
-        if (errore)
-            *errore = file.errorString();
-        return false;
-    }
+    const auto indici = std::make_shared<const std::vector<quint32>>(m_modello->ordine());
+    const auto avanzamento = std::make_shared<Avanzamento>();
+    const auto esito = std::make_shared<EsitoEsportazione>();
+    iniziaLavoro(QStringLiteral("Esportazione in Excel di %1 righe…").arg(indici->size()),
+                 qint64(indici->size()));
+    const Registro* r = &m_modello->registro();
+    // Off the window's thread: a million rows take seconds. The register does not change
+    // meanwhile (suspended), so reading it from there is safe.
+    QThread* t = QThread::create([r, indici, avanzamento, esito, percorso] {
+        *esito = esportaXlsx(fogliRegistro(*r, *indici), percorso, avanzamento.get());
+    });
+    m_lavoro = t;
+    auto* segui = new QTimer(t);
+    segui->setInterval(IntervalloAvanzamentoMs);
+    connect(segui, &QTimer::timeout, this, [this, avanzamento] {
+        if (!m_avanzamento)
+            return;
+        // Every sheet's rows: the summary's too.
+        if (avanzamento->totale > m_avanzamento->maximum())
+            m_avanzamento->setMaximum(int(std::min<qint64>(avanzamento->totale, INT_MAX)));
+        m_avanzamento->setValue(int(avanzamento->fatte.load()));
+    });
+    m_annulla = [avanzamento] { avanzamento->annulla = true; };
+    connect(t, &QThread::finished, this, [this, esito, percorso] {
+        finisciLavoro(QStringLiteral("Salvato in %1 (%2).")
+                          .arg(nativo(percorso), plurale(esito->fogli, QStringLiteral("foglio"),
+                                                         QStringLiteral("fogli"))),
+                      esito->annullata || esito->errore.isEmpty()
+                          ? QString()
+                          : nonSalvato(percorso, esito->errore),
+                      esito->annullata);
+    });
+    segui->start();
+    t->start();
     return true;
 }
 
-bool FinestraRegistro::esportaPdfRegistro(const QString& percorso, QString* errore)
+bool FinestraRegistro::avviaDocumento(std::unique_ptr<Documento> d,
+                                      std::unique_ptr<Destinazione> destinazione,
+                                      const QString& percorso)
 {
-    return scriviPdf(percorso, false, errore);
+    const qint64 passi = d->passi();
+    auto* lavoro = new LavoroStampa(std::move(destinazione), std::move(*d), piede(), this);
+    m_lavoro = lavoro;
+    iniziaLavoro(QStringLiteral("Preparazione delle pagine…"), passi);
+    m_annulla = [lavoro] { lavoro->annulla(); };
+    connect(lavoro, &LavoroStampa::avanzato, this, [this](qint64 fatti, int pagina) {
+        if (!m_avanzamento)
+            return;
+        m_avanzamento->setLabelText(QStringLiteral("Pagina %1…").arg(pagina));
+        m_avanzamento->setValue(int(std::min<qint64>(fatti, m_avanzamento->maximum())));
+    });
+    connect(lavoro, &LavoroStampa::finito, this,
+            [this, percorso](const QString& e, bool annullato) {
+                const QString riuscito =
+                    percorso.isEmpty() ? QStringLiteral("Inviato alla stampante.")
+                                       : QStringLiteral("Salvato in %1.").arg(nativo(percorso));
+                QString errore;
+                if (!e.isEmpty())
+                    errore = percorso.isEmpty()
+                                 ? QStringLiteral("La stampa non è riuscita:\n%1.").arg(e)
+                                 : nonSalvato(percorso, e);
+                finisciLavoro(riuscito, errore, annullato);
+            });
+    lavoro->avvia();
+    return true;
 }
 
-bool FinestraRegistro::esportaPdfAlunno(const QString& percorso, QString* errore)
+bool FinestraRegistro::avviaPdf(Scheda scheda, const QString& percorso, QString* errore)
 {
-    return scriviPdf(percorso, true, errore);
+    QString motivo;
+    std::unique_ptr<Documento> d;
+    std::unique_ptr<Destinazione> pdf;
+    if (m_lavoro) {
+        motivo = QStringLiteral("c'è già un'esportazione o una stampa in corso");
+    } else if ((d = documento(scheda, &motivo))) {
+        // Without a pupil chosen no file is made.
+        const QString titolo =
+            scheda == Scheda::Alunno
+                ? QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto())
+            : scheda == Scheda::Riepilogo ? QStringLiteral("Riepilogo della classe")
+                                          : QStringLiteral("Registro dei risultati");
+        pdf = destinazionePdf(percorso, titolo, &motivo);
+    }
+    if (!pdf) {
+        if (errore)
+            *errore = motivo;
+        return false;
+    }
+    return avviaDocumento(std::move(d), std::move(pdf), percorso);
+}
+
+bool FinestraRegistro::avviaStampa(Scheda scheda, std::unique_ptr<QPrinter> stampante,
+                                   QString* errore)
+{
+    QString motivo;
+    std::unique_ptr<Documento> d;
+    if (m_lavoro)
+        motivo = QStringLiteral("c'è già un'esportazione o una stampa in corso");
+    else
+        d = documento(scheda, &motivo);
+    if (!d) {
+        if (errore)
+            *errore = motivo;
+        return false;
+    }
+    return avviaDocumento(std::move(d), destinazioneStampante(std::move(stampante)), {});
 }
 
 void FinestraRegistro::azioneApriCartella()
 {
-    const QString c =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Apri la cartella dei risultati"),
-                                          m_sorgente->property("cartella").toString());
+    const QString c = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Apri la cartella dei risultati"), m_cartella);
     if (!c.isEmpty())
         apriCartella(c);
 }
@@ -700,43 +1021,18 @@ void FinestraRegistro::azioneCartellaRisultati()
 void FinestraRegistro::azioneApriFile()
 {
     const QString f = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Apri un file dei risultati"),
-        m_sorgente->property("cartella").toString(),
+        this, QStringLiteral("Apri un file dei risultati"), m_cartella,
         QStringLiteral("File dei risultati (*.csv *.txt *.CSV *.TXT);;Tutti i file (*)"));
     if (!f.isEmpty())
         apriFile(f);
 }
 
-namespace {
-QString cartellaDocumenti()
-{
-    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(d).isDir() ? d : QDir::homePath();
-}
-
-QString nomeSicuro(QString nome)
-{
-    static const QString vietati = QStringLiteral("/\\:*?\"<>|");
-    for (QChar& c : nome)
-        if (vietati.contains(c))
-            c = QLatin1Char('_');
-    return nome;
-}
-
-QString conEstensione(QString percorso, const QString& estensione)
-{
-    if (!percorso.endsWith(estensione, Qt::CaseInsensitive))
-        percorso += estensione;
-    return percorso;
-}
-} // namespace
-
 bool FinestraRegistro::alunnoScelto(bool serve)
 {
-    aggiornaViste(SchedaAlunno);
+    aggiornaViste(int(Scheda::Alunno));
     if (!serve || m_paginaAlunno->alunnoScelto() >= 0)
         return true;
-    m_schede->setCurrentIndex(SchedaAlunno);
+    m_schede->setCurrentIndex(int(Scheda::Alunno));
     QMessageBox::information(this, Titolo,
                              QStringLiteral("Scegli prima un alunno nella pagina dei progressi."));
     return false;
@@ -745,7 +1041,7 @@ bool FinestraRegistro::alunnoScelto(bool serve)
 bool FinestraRegistro::registroLungoConfermato()
 {
     const int righe = m_modello->rowCount();
-    if (righe <= RigheSenzaDomanda)
+    if (schedaCorrente() != Scheda::Registro || righe <= RigheSenzaDomanda)
         return true;
     QMessageBox domanda(QMessageBox::Question, Titolo,
                         QStringLiteral("Il registro mostrato ha %1 righe: sono circa %2 pagine.\n"
@@ -761,65 +1057,60 @@ bool FinestraRegistro::registroLungoConfermato()
     return domanda.clickedButton() == tutto;
 }
 
-void FinestraRegistro::salvaCome(const QString& titolo, const QString& nome, const QString& filtro,
-                                 const QString& estensione,
-                                 const std::function<bool(const QString&, QString*)>& scrivi)
+QString FinestraRegistro::chiediFile(const QString& titolo, const QString& nome,
+                                     const QString& filtro, const QString& estensione)
 {
-    QString p = QFileDialog::getSaveFileName(this, titolo, QDir(cartellaDocumenti()).filePath(nome),
-                                             filtro);
-    if (p.isEmpty())
-        return;
-    p = conEstensione(p, estensione);
-    QString errore;
-    const CursoreAttesa attesa;
-    if (scrivi(p, &errore))
-        statusBar()->showMessage(QStringLiteral("Salvato in %1").arg(nativo(p)), 8000);
-    else
-        QMessageBox::warning(
-            this, Titolo,
-            QStringLiteral("Il file %1 non è stato salvato:\n%2.").arg(nativo(p), errore));
+    const QString p = QFileDialog::getSaveFileName(
+        this, titolo, QDir(cartellaDocumenti()).filePath(nome), filtro);
+    return p.isEmpty() ? QString() : conEstensione(p, estensione);
 }
 
 void FinestraRegistro::azioneEsportaXlsx()
 {
-    salvaCome(QStringLiteral("Esporta in Excel"),
-              QStringLiteral("Registro Velmora %1.xlsx")
-                  .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))),
-              QStringLiteral("Cartella di lavoro Excel (*.xlsx)"), QStringLiteral(".xlsx"),
-              [this](const QString& p, QString* e) { return esportaXlsx(p, e); });
+    const QString p =
+        chiediFile(QStringLiteral("Esporta in Excel"),
+                   nomeProposto(QStringLiteral("Registro"), QStringLiteral(".xlsx")),
+                   QStringLiteral("Cartella di lavoro Excel (*.xlsx)"), QStringLiteral(".xlsx"));
+    QString errore;
+    if (!p.isEmpty() && !avviaEsportazioneXlsx(p, &errore))
+        QMessageBox::warning(this, Titolo, nonSalvato(p, errore));
 }
 
-void FinestraRegistro::azioneEsportaPdf(bool alunno)
+void FinestraRegistro::azioneEsportaPdf()
 {
-    if (!alunnoScelto(alunno) || (!alunno && !registroLungoConfermato()))
+    const Scheda scheda = schedaCorrente();
+    if (!alunnoScelto(scheda == Scheda::Alunno) || !registroLungoConfermato())
         return;
     const QString nome =
-        alunno ? QStringLiteral("Progressi %1.pdf").arg(nomeSicuro(m_paginaAlunno->nomeScelto()))
-               : QStringLiteral("Registro Velmora %1.pdf")
-                     .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
-    salvaCome(QStringLiteral("Esporta in PDF"), nome, QStringLiteral("Documento PDF (*.pdf)"),
-              QStringLiteral(".pdf"),
-              [this, alunno](const QString& p, QString* e) { return scriviPdf(p, alunno, e); });
+        scheda == Scheda::Alunno
+            ? nomeSicuro(QStringLiteral("Progressi %1").arg(m_paginaAlunno->nomeScelto())) +
+                  QStringLiteral(".pdf")
+            : nomeProposto(scheda == Scheda::Riepilogo ? QStringLiteral("Riepilogo")
+                                                       : QStringLiteral("Registro"),
+                           QStringLiteral(".pdf"));
+    const QString p = chiediFile(QStringLiteral("Esporta in PDF"), nome,
+                                 QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral(".pdf"));
+    QString errore;
+    if (!p.isEmpty() && !avviaPdf(scheda, p, &errore))
+        QMessageBox::warning(this, Titolo, nonSalvato(p, errore));
 }
 
-void FinestraRegistro::azioneStampa(bool alunno)
+void FinestraRegistro::azioneStampa()
 {
-    if (!alunnoScelto(alunno) || (!alunno && !registroLungoConfermato()))
+    const Scheda scheda = schedaCorrente();
+    if (!alunnoScelto(scheda == Scheda::Alunno) || !registroLungoConfermato())
         return;
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setPageSize(QPageSize(QPageSize::A4));
-    stampante.setDocName(alunno
-                             ? QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto())
-                             : QStringLiteral("Registro dei risultati"));
-    QPrintDialog dialogo(&stampante, this);
-    dialogo.setWindowTitle(alunno ? QStringLiteral("Stampa la pagina dell'alunno")
-                                  : QStringLiteral("Stampa il registro"));
+    auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    stampante->setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialogo(stampante.get(), this);
+    dialogo.setWindowTitle(
+        m_azioneStampa->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
     if (dialogo.exec() != QDialog::Accepted)
         return;
-    const CursoreAttesa attesa;
-    const bool riuscito = alunno ? stampaAlunno(stampante) : stampaRegistro(stampante);
-    if (!riuscito)
-        QMessageBox::warning(this, Titolo, QStringLiteral("La stampa non è riuscita."));
+    QString errore;
+    if (!avviaStampa(scheda, std::move(stampante), &errore))
+        QMessageBox::warning(this, Titolo,
+                             QStringLiteral("La stampa non è riuscita:\n%1.").arg(errore));
 }
 
 } // namespace velmora::registro

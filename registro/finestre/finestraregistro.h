@@ -2,31 +2,44 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // The register's window: where the results come from, the filters, the table, one pupil's
-// progress and the class summary; export and printing.
+// progress and the class summary; export and printing, which never stop the window.
 
+#include "registro/esportazione.h"
 #include "registro/finestre/sorveglianza.h"
 #include "registro/registro.h"
 
 #include <QMainWindow>
-#include <QPagedPaintDevice>
 #include <QTimer>
+#include <array>
 #include <functional>
+#include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QStringListModel;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QProgressDialog;
+class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QSortFilterProxyModel;
 
 namespace velmora::registro {
 
+class Destinazione;
+class Documento;
+class LavoroStampa;
 class ModelloRegistro;
 class ModelloRiepilogo;
 class PaginaAlunno;
+
+// The window's tabs; each prints and exports what it shows.
+enum class Scheda { Registro, Alunno, Riepilogo };
 
 class FinestraRegistro : public QMainWindow
 {
@@ -41,59 +54,79 @@ class FinestraRegistro : public QMainWindow
     void apriCartella(const QString& cartella);
     void apriFile(const QString& file);
 
-    // Export and printing; on failure `errore` says why, in Italian.
-    bool esportaXlsx(const QString& percorso, QString* errore = nullptr);
-    bool esportaPdfRegistro(const QString& percorso, QString* errore = nullptr);
-    bool esportaPdfAlunno(const QString& percorso, QString* errore = nullptr);
-    bool stampaRegistro(QPagedPaintDevice& dispositivo);
-    bool stampaAlunno(QPagedPaintDevice& dispositivo);
+    // Export and printing run while the window goes on answering, with a progress dialog that
+    // can cancel them; lavoroFinito() tells the end. False, with the reason in Italian, when
+    // they cannot start.
+    bool avviaEsportazioneXlsx(const QString& percorso, QString* errore = nullptr);
+    bool avviaPdf(Scheda scheda, const QString& percorso, QString* errore = nullptr);
+    bool avviaStampa(Scheda scheda, std::unique_ptr<QPrinter> stampante, QString* errore = nullptr);
+    bool lavoroInCorso() const { return m_lavoro != nullptr; }
+    // Stops the export or printing under way, as its dialog's button does.
+    void annullaLavoro();
     // Shows the progress page of a pupil by name; false when no such pupil.
     bool mostraAlunno(const QString& nome);
+    void mostraScheda(Scheda scheda);
 
     ModelloRegistro& modello() const { return *m_modello; }
     QTableView* tabella() const { return m_tabella; }
     QTableView* tabellaRiepilogo() const { return m_tabellaRiepilogo; }
     PaginaAlunno* paginaAlunno() const { return m_paginaAlunno; }
+    QLineEdit* filtroAlunno() const { return m_filtroAlunno; }
     QString sorgente() const;
     QString avviso() const;
     QString stato() const;
+    // The name the export proposes: the class folder's name and today's date.
+    QString nomeProposto(const QString& cosa, const QString& estensione) const;
 
   signals:
-    // A reading of the file has been shown (for whoever waits for it).
+    // A reading of the files has been shown (for whoever waits for it).
     void letturaMostrata();
+    // An export or a printing ended: `errore` in Italian, empty when all went well.
+    void lavoroFinito(const QString& errore, bool annullato);
 
   protected:
     void closeEvent(QCloseEvent* e) override;
 
   private:
     void costruisciMenu();
+    void aggiornaAzioni();
     // Asks before printing a very long register; true to go on.
     bool registroLungoConfermato();
     void segui(const QString& csv, const QString& testo, bool fisso, const QString& avvisoPercorso);
     void mostraLettura(const Lettura& l);
-    // What the yellow band says about a reading; empty when all is well.
-    QString messaggioLettura(const Lettura& l) const;
+    // What the yellow band says about the files; empty when all is well.
+    QString messaggioLettura() const;
+    void aggiornaSorgente();
     void aggiornaStato();
     void aggiornaLivelli();
+    void aggiornaNomi();
     void filtroCambiato();
     void aggiornaViste();
     void aggiornaViste(int scheda);
     Filtro filtroSenzaAlunno() const;
     QString descrizioneFiltro() const;
-    bool scriviPdf(const QString& percorso, bool alunno, QString* errore);
+    QString piede() const;
+    QString nomeCartella() const;
+    Scheda schedaCorrente() const;
+    // What a tab prints, as it shows it now.
+    std::unique_ptr<Documento> documento(Scheda scheda, QString* errore);
+    // `percorso`: the PDF being written; empty for a printer.
+    bool avviaDocumento(std::unique_ptr<Documento> documento,
+                        std::unique_ptr<Destinazione> destinazione, const QString& percorso);
+    void iniziaLavoro(const QString& titolo, qint64 passi);
+    void finisciLavoro(const QString& riuscito, const QString& errore, bool annullato);
 
     // True when a pupil is chosen or none is needed; else asks the teacher to choose one.
     bool alunnoScelto(bool serve);
-    void salvaCome(const QString& titolo, const QString& nome, const QString& filtro,
-                   const QString& estensione,
-                   const std::function<bool(const QString&, QString*)>& scrivi);
+    QString chiediFile(const QString& titolo, const QString& nome, const QString& filtro,
+                       const QString& estensione);
     void azioneApriCartella();
     void azioneApriFile();
     // Writes the user's own percorso.txt, once asked, and tells the lab-wide command.
     void azioneCartellaRisultati();
     void azioneEsportaXlsx();
-    void azioneEsportaPdf(bool alunno);
-    void azioneStampa(bool alunno);
+    void azioneEsportaPdf();
+    void azioneStampa();
 
     QString m_cartellaLavoro;
     Sorveglianza m_sorveglianza;
@@ -103,8 +136,9 @@ class FinestraRegistro : public QMainWindow
     QLabel* m_sorgente;
     QLabel* m_avviso;
     QLabel* m_stato;
+    QProgressBar* m_caricamento;
     QLineEdit* m_filtroAlunno;
-    QStringListModel* m_nomiAlunni;
+    QStandardItemModel* m_nomiAlunni;
     QComboBox* m_filtroLivello;
     QCheckBox* m_usaDa;
     QDateEdit* m_da;
@@ -115,12 +149,27 @@ class FinestraRegistro : public QMainWindow
     PaginaAlunno* m_paginaAlunno;
     QTableView* m_tabellaRiepilogo;
     QTimer m_ritardoFiltro;
-    QString m_file;           // the file being read
-    QString m_avvisoPercorso; // what percorso.txt needs to be told, if anything
-    QString m_avvisoLettura;
-    bool m_rigaInAttesa = false;
-    QString m_ultimaLettura; // time of the last reading that brought something
+    QMenu* m_menuFile = nullptr;
+    QAction* m_azioneXlsx = nullptr;
+    QAction* m_azionePdf = nullptr;
+    QAction* m_azioneStampa = nullptr;
+
+    // The source followed.
+    QString m_cartella;
+    QString m_csv;
+    QString m_testo;
+    bool m_fisso = false;
+    quint64 m_generazione = 0;
+    std::array<StatoFile, 2> m_file; // what the latest reading found, by Formato
+    std::array<bool, 2> m_visto{};   // the file was there at some reading of this source
+    QString m_avvisoPercorso;        // what percorso.txt needs to be told, if anything
+    QString m_ultimaLettura;         // time of the last reading that brought something
     bool m_vistePronte[3] = {false, false, false};
+
+    // The export or printing under way.
+    QObject* m_lavoro = nullptr;
+    QProgressDialog* m_avanzamento = nullptr;
+    std::function<void()> m_annulla;
 };
 
 } // namespace velmora::registro

@@ -41,34 +41,42 @@ quint32 ModelloRegistro::alunnoDellaRiga(int riga) const
     return m_registro.righe()[m_ordine[size_t(riga)]].alunno;
 }
 
-QString ModelloRegistro::testo(const Riga& r, Colonna c) const
+namespace {
+QString testo(const Registro& registro, const Riga& r, Colonna c)
 {
     switch (c) {
     case Colonna::Alunno:
-        return m_registro.alunno(r.alunno).nome;
+        return registro.alunno(r.alunno).nome;
     case Colonna::Livello:
-        return m_registro.livello(r.livello).etichetta();
+        return QString::number(r.livello);
     case Colonna::Battute:
-        return r.battuteNote ? QString::number(r.battute) : QString();
+        return r.battuteNote() ? QString::number(r.battute) : QString();
     case Colonna::Errori:
         return QString::number(r.errori);
     case Colonna::Data:
         return QDate::fromJulianDay(r.giorno).toString(QStringLiteral("dd/MM/yyyy"));
     case Colonna::Ora:
-        return QTime(0, 0).addSecs(r.secondi).toString(QStringLiteral("HH:mm:ss"));
+        // A spreadsheet that saved the file again may have dropped the seconds.
+        return QTime(0, 0).addSecs(r.secondi).toString(
+            r.segni & segno::SenzaSecondi ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
     case Colonna::Frasi:
         return QString::number(r.frasi);
     }
     return {};
 }
+} // namespace
+
+QStringList ModelloRegistro::testi(const Registro& registro, const Riga& r)
+{
+    QStringList t;
+    for (int c = 0; c < NumeroColonne; ++c)
+        t << testo(registro, r, Colonna(c));
+    return t;
+}
 
 QStringList ModelloRegistro::testiRiga(int riga) const
 {
-    const Riga& r = m_registro.righe()[m_ordine[size_t(riga)]];
-    QStringList t;
-    for (int c = 0; c < NumeroColonne; ++c)
-        t << testo(r, Colonna(c));
-    return t;
+    return testi(m_registro, m_registro.righe()[m_ordine[size_t(riga)]]);
 }
 
 int ModelloRegistro::rowCount(const QModelIndex& parent) const
@@ -87,7 +95,7 @@ QVariant ModelloRegistro::data(const QModelIndex& index, int role) const
         return {};
     const Colonna c = Colonna(index.column());
     if (role == Qt::DisplayRole)
-        return testo(m_registro.righe()[m_ordine[size_t(index.row())]], c);
+        return testo(m_registro, m_registro.righe()[m_ordine[size_t(index.row())]], c);
     if (role == Qt::TextAlignmentRole)
         return c == Colonna::Alunno ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                     : int(Qt::AlignRight | Qt::AlignVCenter);
@@ -140,26 +148,62 @@ void ModelloRegistro::impostaFiltro(const Filtro& f)
     endResetModel();
 }
 
+void ModelloRegistro::sospendi()
+{
+    ++m_sospeso;
+    m_registro.prepara();
+}
+
+void ModelloRegistro::riprendi()
+{
+    if (m_sospeso == 0 || --m_sospeso > 0)
+        return;
+    while (!m_inCoda.empty() && m_sospeso == 0) {
+        const Lettura l = std::move(m_inCoda.front());
+        m_inCoda.pop_front();
+        applica(l);
+    }
+}
+
 void ModelloRegistro::applica(const Lettura& lettura)
 {
+    if (m_sospeso > 0) {
+        if (lettura.daCapo)
+            m_inCoda.clear(); // what came before it would be dropped anyway
+        m_inCoda.push_back(lettura);
+        return;
+    }
     if (lettura.daCapo) {
         beginResetModel();
         m_registro.svuota();
         m_ordine.clear();
-        m_illeggibili = 0;
+        m_illeggibili[0] = m_illeggibili[1] = 0;
+        m_risalvato[0] = m_risalvato[1] = false;
         endResetModel();
+        // Views holding rows of the register as it was must let them go now, not at the end of
+        // a long reading.
+        emit datiCambiati();
     }
-    m_illeggibili += lettura.illeggibili;
-    if (!lettura.cambiata())
+    for (size_t f = 0; f < lettura.file.size(); ++f) {
+        m_illeggibili[f] += lettura.file[f].illeggibili;
+        m_risalvato[f] = m_risalvato[f] || lettura.file[f].risalvato;
+    }
+    const bool finivaCaricamento = m_inCaricamento && lettura.finita;
+    m_inCaricamento = !lettura.finita;
+    if (!lettura.cambiata() && !finivaCaricamento)
         return;
     const quint32 primaNuova = quint32(m_registro.righe().size());
-    const bool nomiCambiati = m_registro.aggiungi(lettura.record);
+    const EsitoAggiunta esito = m_registro.aggiungi(lettura.lotto);
     m_ammessi = m_registro.alunniAmmessi(m_filtro.alunno);
-    if (lettura.record.size() > InserimentiSingoli || m_ordine.empty()) {
+    // The table waits for the whole of a long reading: sorting a million rows once, not ten times.
+    if (m_inCaricamento)
+        return;
+    if (finivaCaricamento || esito.righeCambiate ||
+        qsizetype(lettura.lotto.record.size()) > InserimentiSingoli || m_ordine.empty()) {
         impostaFiltro(m_filtro);
     } else {
         inserisci(primaNuova);
-        if (nomiCambiati) {
+        if (esito.nomiCambiati) {
             if (m_colonna == int(Colonna::Alunno))
                 sort(m_colonna, m_verso);
             if (!m_ordine.empty())

@@ -7,6 +7,7 @@
 #include "registro/registro.h"
 
 #include <QAbstractTableModel>
+#include <deque>
 
 namespace velmora::registro {
 
@@ -19,17 +20,28 @@ class ModelloRegistro : public QAbstractTableModel
     const Registro& registro() const { return m_registro; }
     const std::vector<quint32>& ordine() const { return m_ordine; }
     const Filtro& filtro() const { return m_filtro; }
-    int illeggibili() const { return m_illeggibili; }
+    int illeggibili(Formato f) const { return m_illeggibili[size_t(f)]; }
+    int illeggibili() const { return m_illeggibili[0] + m_illeggibili[1]; }
+    // A spreadsheet saved this file again (its dates are day first).
+    bool risalvato(Formato f) const { return m_risalvato[size_t(f)]; }
+    // A long reading is under way: the table waits for its end.
+    bool inCaricamento() const { return m_inCaricamento; }
     int colonnaOrdinata() const { return m_colonna; }
     Qt::SortOrder verso() const { return m_verso; }
     // The pupil of a row of the table.
     quint32 alunnoDellaRiga(int riga) const;
     // The texts of a row as the table shows them.
     QStringList testiRiga(int riga) const;
+    static QStringList testi(const Registro& registro, const Riga& r);
     static QString intestazione(Colonna c);
 
     void applica(const Lettura& lettura);
     void impostaFiltro(const Filtro& f);
+    // While suspended the register does not change: readings wait, in order, until it resumes.
+    // Sorting and filtering go on. Another thread may then read the register.
+    void sospendi();
+    void riprendi();
+    bool sospeso() const { return m_sospeso > 0; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,16 +54,19 @@ class ModelloRegistro : public QAbstractTableModel
     void datiCambiati();
 
   private:
-    QString testo(const Riga& r, Colonna c) const;
     void inserisci(quint32 primaNuova);
 
     Registro m_registro;
     std::vector<quint32> m_ordine;
     Filtro m_filtro;
     std::vector<char> m_ammessi;
-    int m_illeggibili = 0;
+    int m_illeggibili[2] = {0, 0};
+    bool m_risalvato[2] = {false, false};
+    bool m_inCaricamento = false;
     int m_colonna = -1; // -1: file order
     Qt::SortOrder m_verso = Qt::AscendingOrder;
+    int m_sospeso = 0;
+    std::deque<Lettura> m_inCoda;
 };
 
 } // namespace velmora::registro

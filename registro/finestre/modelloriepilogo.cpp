@@ -16,18 +16,13 @@ void ModelloRiepilogo::aggiorna(const Registro& registro, const std::vector<quin
     // The summary comes in alphabetical and level order: its position is the sort key.
     int rangoAlunno = -1;
     qint64 alunnoPrecedente = -1;
-    QHash<quint16, int> rangoLivello;
-    const QList<quint16> livelli = registro.livelliOrdinati();
-    for (int i = 0; i < livelli.size(); ++i)
-        rangoLivello.insert(livelli[i], i);
     for (const VoceRiepilogo& v : voci) {
         if (v.alunno != alunnoPrecedente) {
             ++rangoAlunno;
             alunnoPrecedente = v.alunno;
         }
-        m_voci.push_back(Voce{registro.alunno(v.alunno).nome,
-                              registro.livello(v.livello).etichetta(), rangoAlunno,
-                              rangoLivello.value(v.livello), v});
+        m_voci.push_back(Voce{registro.alunno(v.alunno).nome, QString::number(v.livello),
+                              rangoAlunno, v.livello, v});
     }
     endResetModel();
 }

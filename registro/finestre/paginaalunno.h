@@ -10,11 +10,10 @@
 
 class QComboBox;
 class QLabel;
-class QChartView;
-class QChart;
-class QVBoxLayout;
 
 namespace velmora::registro {
+
+class GraficoProgressi;
 
 class PaginaAlunno : public QWidget
 {
@@ -30,15 +29,14 @@ class PaginaAlunno : public QWidget
     // The summary by level of the chosen pupil, as rows of texts.
     QList<QStringList> righeRiepilogo() const;
     static QStringList intestazioniRiepilogo();
-    // The two charts, drawn into a rectangle of a page.
-    void disegnaGrafici(QPainter& p, const QRectF& dove);
+    // The chosen pupil's series, as the charts show them.
+    const std::vector<SerieLivello>& serie() const;
 
   signals:
     void alunnoCambiato(qint64 alunno);
 
   private:
     void mostra();
-    void assicuraGrafici();
     void sceltaCambiata(int indice);
 
     const Registro* m_registro = nullptr;
@@ -47,9 +45,7 @@ class PaginaAlunno : public QWidget
     QString m_chiave; // keeps the choice across re-readings of the file
     QComboBox* m_scelta;
     QLabel* m_riepilogo;
-    QVBoxLayout* m_grafici;
-    QChartView* m_battute = nullptr;
-    QChartView* m_errori = nullptr;
+    GraficoProgressi* m_grafico;
 };
 
 } // namespace velmora::registro

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -33,11 +34,14 @@ class Lavoratore : public QObject
         }
     }
 
-    void segui(const QString& csv, const QString& testo, bool fisso)
+    void segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione)
     {
         m_lettore = std::make_unique<LettoreRisultati>(csv, testo, fisso);
+        m_lettore->impostaVerifica(m_opzioni.verificaMs);
+        m_generazione = generazione;
         m_ultima = Lettura();
         m_primaVolta = true;
+        m_rifiutati.clear();
         if (m_osservatore && !m_osservatore->files().isEmpty())
             m_osservatore->removePaths(m_osservatore->files());
         if (m_osservatore && !m_osservatore->directories().isEmpty())
@@ -47,38 +51,61 @@ class Lavoratore : public QObject
     }
 
   signals:
-    void letto(const velmora::registro::Lettura& lettura);
+    void letto(std::shared_ptr<const velmora::registro::Lettura> lettura);
 
   private:
+    static bool stessoStato(const StatoFile& a, const StatoFile& b)
+    {
+        return a.stato == b.stato && a.file == b.file && a.errore == b.errore &&
+               a.rigaInAttesa == b.rigaInAttesa && a.altraGrafia == b.altraGrafia;
+    }
+
     void leggi()
     {
         if (!m_lettore)
             return;
-        Lettura l = m_lettore->leggi();
-        osserva(l.file);
-        // Nothing new and nothing different to say: the window need not hear of it.
-        const bool uguale = !l.cambiata() && l.stato == m_ultima.stato && l.file == m_ultima.file &&
-                            l.errore == m_ultima.errore && l.rigaInAttesa == m_ultima.rigaInAttesa;
-        if (uguale && !m_primaVolta)
-            return;
-        m_primaVolta = false;
-        m_ultima.stato = l.stato;
-        m_ultima.file = l.file;
-        m_ultima.errore = l.errore;
-        m_ultima.rigaInAttesa = l.rigaInAttesa;
-        emit letto(l);
+        bool aPezzi = false;
+        m_lettore->leggi([this, &aPezzi](Lettura&& l) {
+            l.generazione = m_generazione;
+            for (const StatoFile& s : l.file)
+                if (s.seguito)
+                    osserva(s.file);
+            if (!l.finita) {
+                aPezzi = true;
+                emit letto(std::make_shared<const Lettura>(std::move(l)));
+                return;
+            }
+            // Nothing new and nothing different to say: the window need not hear of it.
+            const bool uguale = !l.cambiata() && stessoStato(l.file[0], m_ultima.file[0]) &&
+                                stessoStato(l.file[1], m_ultima.file[1]);
+            if (uguale && !m_primaVolta && !aPezzi)
+                return;
+            m_primaVolta = false;
+            m_ultima.file = l.file;
+            emit letto(std::make_shared<const Lettura>(std::move(l)));
+        });
     }
 
-    // A watched file that was replaced or deleted drops out of the watch: add it back.
+    // A watched file that was replaced or deleted drops out of the watch: add it back. One the
+    // system will not watch (not readable) is left to the periodic check, not tried every second.
     void osserva(const QString& file)
     {
         if (!m_osservatore)
             return;
         const QString cartella = QFileInfo(file).absolutePath();
-        if (QFileInfo(file).isFile() && !m_osservatore->files().contains(file))
-            m_osservatore->addPath(file);
-        if (QFileInfo(cartella).isDir() && !m_osservatore->directories().contains(cartella))
-            m_osservatore->addPath(cartella);
+        for (const QString& p : {file, cartella}) {
+            const QFileInfo i(p);
+            const bool esiste = p == file ? i.isFile() : i.isDir();
+            if (!esiste || !i.isReadable()) {
+                m_rifiutati.remove(p);
+                continue;
+            }
+            if (m_rifiutati.contains(p) || m_osservatore->files().contains(p) ||
+                m_osservatore->directories().contains(p))
+                continue;
+            if (!m_osservatore->addPath(p))
+                m_rifiutati.insert(p);
+        }
     }
 
     OpzioniSorveglianza m_opzioni;
@@ -86,15 +113,17 @@ class Lavoratore : public QObject
     QTimer m_controllo{this};
     QTimer m_subito{this};
     QFileSystemWatcher* m_osservatore = nullptr;
+    QSet<QString> m_rifiutati;
     std::unique_ptr<LettoreRisultati> m_lettore;
     Lettura m_ultima;
+    quint64 m_generazione = 0;
     bool m_primaVolta = true;
 };
 } // namespace
 
 Sorveglianza::Sorveglianza(OpzioniSorveglianza opzioni, QObject* parent) : QObject(parent)
 {
-    qRegisterMetaType<Lettura>();
+    qRegisterMetaType<std::shared_ptr<const Lettura>>();
     auto* lavoratore = new Lavoratore(opzioni);
     lavoratore->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, lavoratore, &QObject::deleteLater);
@@ -110,9 +139,9 @@ Sorveglianza::~Sorveglianza()
     m_thread.wait();
 }
 
-void Sorveglianza::segui(const QString& csv, const QString& testo, bool fisso)
+void Sorveglianza::segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione)
 {
-    emit seguiInThread(csv, testo, fisso);
+    emit seguiInThread(csv, testo, fisso, generazione);
 }
 
 } // namespace velmora::registro

@@ -9,13 +9,15 @@
 
 #include <QObject>
 #include <QThread>
+#include <memory>
 
 namespace velmora::registro {
 
 struct OpzioniSorveglianza
 {
     int intervalloMs = 1000;
-    bool notifiche = true; // false: only the periodic check, as on a network share
+    bool notifiche = true;  // false: only the periodic check, as on a network share
+    int verificaMs = 30000; // every byte read is checked again this often, while files change
 };
 
 class Sorveglianza : public QObject
@@ -25,11 +27,14 @@ class Sorveglianza : public QObject
     explicit Sorveglianza(OpzioniSorveglianza opzioni = {}, QObject* parent = nullptr);
     ~Sorveglianza() override;
     // Starts following the results of a folder (or one file when `fisso`), from the beginning.
-    void segui(const QString& csv, const QString& testo, bool fisso);
+    // The readings that follow carry `generazione`.
+    void segui(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   signals:
-    void letto(const velmora::registro::Lettura& lettura);
-    void seguiInThread(const QString& csv, const QString& testo, bool fisso);
+    // A reading, or a part of a long one (Lettura::finita false). Shared, not copied: a part
+    // holds a hundred thousand records.
+    void letto(std::shared_ptr<const velmora::registro::Lettura> lettura);
+    void seguiInThread(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   private:
     QThread m_thread;
@@ -37,4 +42,4 @@ class Sorveglianza : public QObject
 
 } // namespace velmora::registro
 
-Q_DECLARE_METATYPE(velmora::registro::Lettura)
+Q_DECLARE_METATYPE(std::shared_ptr<const velmora::registro::Lettura>)

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Reading record lines back: both files, as the real writer writes them and as damaged ones look.
 
+#include "registro/alunni.h"
 #include "registro/analisi.h"
-#include "registro/registro.h"
 #include "results/codifica.h"
 #include "results/risultati.h"
 
@@ -30,7 +30,7 @@ QByteArray testo(const Record& r)
     return codificaAnsi(rigaTesto(r, Quando)) + "\r\n";
 }
 
-QString comeTesto(EsitoRiga e, const RecordLetto& r)
+QString comeTesto(EsitoRiga e, const RecordLetto& r, const Nomi& nomi)
 {
     switch (e) {
     case EsitoRiga::Vuota:
@@ -44,23 +44,27 @@ QString comeTesto(EsitoRiga e, const RecordLetto& r)
     }
     const QDateTime d(QDate::fromJulianDay(r.giorno), QTime(0, 0).addSecs(r.secondi));
     return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(r.nome, r.esercizio, r.battute ? QString::number(*r.battute) : QStringLiteral("-"))
+        .arg(nomi.nome(r.nome))
+        .arg(r.livello)
+        .arg(r.segni & segno::BattuteNote ? QString::number(r.battute) : QStringLiteral("-"))
         .arg(r.errori)
-        .arg(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        .arg(d.toString(r.segni & segno::SenzaSecondi ? QStringLiteral("yyyy-MM-dd HH:mm")
+                                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss")))
         .arg(r.frasi);
 }
 
 QString analizza(Formato f, const QByteArray& riga)
 {
-    Analizzatore a(f);
+    Nomi nomi;
+    Analizzatore a(f, nomi);
     RecordLetto r;
     QByteArray senzaFine = riga;
     if (senzaFine.endsWith('\n'))
         senzaFine.chop(1);
-    return comeTesto(a.analizza(senzaFine, r), r);
+    return comeTesto(a.analizza(senzaFine, r), r, nomi);
 }
 
-const QString Atteso = QStringLiteral("|VelmoraLettere Liv13|80|3|2006-11-30 10:07:45|4");
+const QString Atteso = QStringLiteral("|13|80|3|2006-11-30 10:07:45|4");
 } // namespace
 
 class TestAnalisi : public QObject
@@ -100,10 +104,55 @@ void TestAnalisi::unaRigaCsvDiventaUnRecord_data()
         << QStringLiteral("\"Mimmo\" Rossi") + Atteso;
     QTest::newRow("velocità non calcolata")
         << csv(record(QStringLiteral("Bianchi Anna"), std::nullopt))
-        << QStringLiteral("Bianchi Anna|VelmoraLettere Liv13|-|3|2006-11-30 10:07:45|4");
+        << QStringLiteral("Bianchi Anna|13|-|3|2006-11-30 10:07:45|4");
     QTest::newRow("fine riga solo LF")
         << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; 3;11-30-2006 10:07:45; 4\n")
         << QStringLiteral("Rossi Mario") + Atteso;
+    // Italian Excel saves the file again with the day first and no seconds; spaces go too.
+    QTest::newRow("risalvato da Excel")
+        << QByteArray("Rossi Mario;VelmoraLettere Liv13;80;3;30/11/2006 10:07;4\r\n")
+        << QStringLiteral("Rossi Mario|13|80|3|2006-11-30 10:07|4");
+    QTest::newRow("risalvato, giorno fino a 12 e primo")
+        << QByteArray("Rossi Mario;VelmoraLettere Liv13;80;3;05/11/2006 10:07;4\r\n")
+        << QStringLiteral("Rossi Mario|13|80|3|2006-11-05 10:07|4");
+    QTest::newRow("risalvato con i secondi e una cifra")
+        << QByteArray("Rossi Mario;VelmoraLettere Liv13;80;3;5/1/2007 9:07:45;4\r\n")
+        << QStringLiteral("Rossi Mario|13|80|3|2007-01-05 09:07:45|4");
+    QTest::newRow("risalvato, velocità non calcolata")
+        << QByteArray("Rossi Mario;VelmoraLettere Liv13;-;3;30/11/2006 10:07;4\r\n")
+        << QStringLiteral("Rossi Mario|13|-|3|2006-11-30 10:07|4");
+    QTest::newRow("data con barre ma mese impossibile")
+        << QByteArray("Rossi Mario;VelmoraLettere Liv13;80;3;11/30/2006 10:07;4\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("data del programma senza secondi")
+        << QByteArray("Rossi Mario; VelmoraLettere Liv13; 80; 3;11-30-2006 10:07; 4\r\n")
+        << QStringLiteral("illeggibile");
+    // A line cut short, and the next one glued to it.
+    QTest::newRow("righe incollate")
+        << QByteArray("ROSSI MARIO; VelmoraLettere LiCosta Edoardo; VelmoraLettere Liv12; 85; 2;"
+                      "11-05-2024 09:12:33; 5\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("righe incollate dopo la data")
+        << QByteArray("ROSSI MARIO; VelmoraLettere Liv12; 80; 3;11-05-2024 09:1Costa Edoardo; "
+                      "VelmoraLettere Liv12; 85; 2;11-05-2024 09:12:33; 5\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("righe incollate senza fine riga")
+        << QByteArray("ROSSI MARIO; VelmoraLettere Liv12; 80; 3;11-05-2024 09:10:02; 4Costa "
+                      "Edoardo; VelmoraLettere Liv12; 85; 2;11-05-2024 09:12:33; 5\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("livello fuori dai dieci")
+        << QByteArray("Rossi Mario; VelmoraLettere Liv21; 80; 3;11-30-2006 10:07:45; 4\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("altro esercizio")
+        << QByteArray("Rossi Mario; Dettato 3; 80; 3;11-30-2006 10:07:45; 4\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("velocità vuota")
+        << QByteArray("Rossi Mario; VelmoraLettere Liv13; ; 3;11-30-2006 10:07:45; 4\r\n")
+        << QStringLiteral("illeggibile");
+    QTest::newRow("numero lunghissimo")
+        << QByteArray(
+               "Rossi Mario; VelmoraLettere Liv13; 80; 31234567890;11-30-2006 10:07:45; 4\r\n")
+        << QStringLiteral("illeggibile");
     QTest::newRow("intestazione del CSV") << codificaAnsi(intestazioneCsv()) + "\r\n"
                                           << QStringLiteral("intestazione");
     QTest::newRow("intestazione del testo") << codificaAnsi(intestazioneTesto()) + "\r\n"
@@ -157,10 +206,9 @@ void TestAnalisi::unaRigaDelTestoDiventaUnRecord_data()
         << testo(record(QStringLiteral("Rossi;Mario"))) << QStringLiteral("Rossi;Mario") + Atteso;
     QTest::newRow("velocità tagliata a quattro cifre")
         << testo(record(QStringLiteral("Veloce"), 12345))
-        << QStringLiteral("Veloce|VelmoraLettere Liv13|1234|3|2006-11-30 10:07:45|4");
-    QTest::newRow("velocità non calcolata")
-        << testo(record(QStringLiteral("Lento"), std::nullopt))
-        << QStringLiteral("Lento|VelmoraLettere Liv13|-|3|2006-11-30 10:07:45|4");
+        << QStringLiteral("Veloce|13|1234|3|2006-11-30 10:07:45|4");
+    QTest::newRow("velocità non calcolata") << testo(record(QStringLiteral("Lento"), std::nullopt))
+                                            << QStringLiteral("Lento|13|-|3|2006-11-30 10:07:45|4");
     QTest::newRow("fine riga solo LF")
         << rigaTesto(record(QStringLiteral("Rossi")), Quando).toLatin1() + "\n"
         << QStringLiteral("Rossi") + Atteso;
@@ -175,6 +223,16 @@ void TestAnalisi::unaRigaDelTestoDiventaUnRecord_data()
         << " " + testo(record(QStringLiteral("Rossi Mario"))) << QStringLiteral("illeggibile");
     QTest::newRow("troncata") << testo(record(QStringLiteral("Rossi Mario"))).left(70)
                               << QStringLiteral("illeggibile");
+    QTest::newRow("righe incollate") << testo(record(QStringLiteral("ROSSI MARIO"))).left(40) +
+                                            testo(record(QStringLiteral("Costa Edoardo")))
+                                     << QStringLiteral("illeggibile");
+    QTest::newRow("incollata alla fine della riga")
+        << testo(record(QStringLiteral("ROSSI MARIO"))).left(91) +
+               testo(record(QStringLiteral("Costa Edoardo")))
+        << QStringLiteral("illeggibile");
+    QTest::newRow("livello fuori dai dieci")
+        << testo(Record{QStringLiteral("Rossi"), QStringLiteral(" VelmoraLettere Liv10"), 80, 3, 4})
+        << QStringLiteral("illeggibile");
 }
 
 void TestAnalisi::unaRigaDelTestoDiventaUnRecord()
@@ -186,18 +244,21 @@ void TestAnalisi::unaRigaDelTestoDiventaUnRecord()
 
 void TestAnalisi::ilLivelloVieneDalNomeDellEsercizio_data()
 {
-    QTest::addColumn<QString>("esercizio");
+    QTest::addColumn<QByteArray>("esercizio");
     QTest::addColumn<int>("livello");
-    QTest::newRow("11") << QStringLiteral(" VelmoraLettere Liv11") << 11;
-    QTest::newRow("20") << QStringLiteral("VelmoraLettere Liv20 ") << 20;
-    QTest::newRow("senza numero") << QStringLiteral("VelmoraLettere Liv") << 0;
-    QTest::newRow("altro esercizio") << QStringLiteral("Dettato 3") << 0;
-    QTest::newRow("vuoto") << QString() << 0;
+    QTest::newRow("11") << QByteArray(" VelmoraLettere Liv11") << 11;
+    QTest::newRow("20, spazi dopo") << QByteArray("VelmoraLettere Liv20 ") << 20;
+    QTest::newRow("10") << QByteArray(" VelmoraLettere Liv10") << 0;
+    QTest::newRow("21") << QByteArray(" VelmoraLettere Liv21") << 0;
+    QTest::newRow("senza numero") << QByteArray("VelmoraLettere Liv") << 0;
+    QTest::newRow("tre cifre") << QByteArray("VelmoraLettere Liv111") << 0;
+    QTest::newRow("altro esercizio") << QByteArray("Dettato 13") << 0;
+    QTest::newRow("vuoto") << QByteArray() << 0;
 }
 
 void TestAnalisi::ilLivelloVieneDalNomeDellEsercizio()
 {
-    QFETCH(QString, esercizio);
+    QFETCH(QByteArray, esercizio);
     QFETCH(int, livello);
     QCOMPARE(livelloDi(esercizio), livello);
 }

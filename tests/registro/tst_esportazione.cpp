@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 #include <minizip/unzip.h>
+#include <numeric>
 
 using namespace velmora::registro;
 
@@ -82,17 +83,54 @@ QStringList formati(const QByteArray& stili)
     return perStile;
 }
 
-RecordLetto record(const QString& nome, std::optional<qint64> battute, QDate giorno, QTime ora)
+// A class whose records are "nome|battute (- unset)|dd/MM/yyyy HH:mm:ss", in file order.
+Registro classe(const QStringList& righe)
 {
-    RecordLetto r;
-    r.nome = nome;
-    r.esercizio = QStringLiteral("VelmoraLettere Liv12");
-    r.battute = battute;
-    r.errori = 3;
-    r.frasi = 5;
-    r.giorno = qint32(giorno.toJulianDay());
-    r.secondi = ora.msecsSinceStartOfDay() / 1000;
-    return r;
+    Registro reg;
+    Lotto l;
+    l.presenti = segno::NelCsv;
+    for (const QString& riga : righe) {
+        const QStringList c = riga.split(u'|');
+        if (!l.nomi.contains(c[0]))
+            l.nomi << c[0];
+        const QDateTime q = QDateTime::fromString(c[2], QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        RecordLetto r;
+        r.nome = quint32(l.nomi.indexOf(c[0]));
+        r.livello = 12;
+        r.segni = segno::NelCsv;
+        if (c[1] != u"-") {
+            r.battute = c[1].toInt();
+            r.segni |= segno::BattuteNote;
+        }
+        r.errori = 3;
+        r.frasi = 5;
+        r.giorno = qint32(q.date().toJulianDay());
+        r.secondi = q.time().msecsSinceStartOfDay() / 1000;
+        l.record.push_back(r);
+    }
+    reg.aggiungi(l);
+    return reg;
+}
+
+QStringList fogli(const QString& xlsx)
+{
+    QStringList nomi;
+    QXmlStreamReader x(parteDelFile(xlsx, "xl/workbook.xml"));
+    while (!x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
+            nomi << x.attributes().value(QLatin1String("name")).toString();
+    return nomi;
+}
+
+// The texts of column A of a sheet, from row 2 on.
+QStringList colonnaA(const QString& xlsx, int foglio)
+{
+    const auto c = celle(parteDelFile(
+        xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(foglio).toUtf8().constData()));
+    QStringList t;
+    for (int r = 2; c.contains(QStringLiteral("A%1").arg(r)); ++r)
+        t << c.value(QStringLiteral("A%1").arg(r)).valore;
+    return t;
 }
 } // namespace
 
@@ -101,25 +139,26 @@ class TestEsportazione : public QObject
     Q_OBJECT
   private slots:
     void ilFoglioHaNumeriEDateVere();
+    void oltreIlLimiteDelFoglioSiContinuaSulSeguente();
+    void annullataNonLasciaFile();
     void unaCartellaMancanteVieneDetta();
 };
 
 void TestEsportazione::ilFoglioHaNumeriEDateVere()
 {
-    Registro reg;
-    reg.aggiungi({record(QStringLiteral("Niccolò Città"), 80, QDate(2024, 10, 2), QTime(9, 0)),
-                  record(QStringLiteral("Rossi; Mario"), std::nullopt, QDate(2024, 10, 3),
-                         QTime(18, 30, 15))});
+    const Registro reg = classe({QStringLiteral("Niccolò Città|80|02/10/2024 09:00:00"),
+                                 QStringLiteral("Rossi; Mario|-|03/10/2024 18:30:15")});
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("registro.xlsx"));
     QFile vecchio(xlsx);
     QVERIFY(vecchio.open(QIODevice::WriteOnly));
     vecchio.write("un file di prima");
     vecchio.close();
-    QCOMPARE(esportaXlsx(reg, {1, 0}, xlsx), QString());
+    const std::vector<quint32> indici{1, 0};
+    const EsitoEsportazione e = esportaXlsx(fogliRegistro(reg, indici), xlsx);
+    QVERIFY2(e.riuscita(), qPrintable(e.errore));
 
-    QVERIFY(parteDelFile(xlsx, "xl/workbook.xml").contains("name=\"Registro\""));
-    QVERIFY(parteDelFile(xlsx, "xl/workbook.xml").contains("name=\"Riepilogo\""));
+    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Riepilogo"}));
     const auto c = celle(parteDelFile(xlsx, "xl/worksheets/sheet1.xml"));
     const QStringList formato = formati(parteDelFile(xlsx, "xl/styles.xml"));
     QCOMPARE(c.value("A1").valore, QStringLiteral("Alunno"));
@@ -145,14 +184,62 @@ void TestEsportazione::ilFoglioHaNumeriEDateVere()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"registro.xlsx"});
 }
 
+void TestEsportazione::oltreIlLimiteDelFoglioSiContinuaSulSeguente()
+{
+    // The same rule as at a sheet's 1 048 575 rows, with sheets of three rows.
+    QStringList righe;
+    for (int i = 0; i < 7; ++i)
+        righe << QStringLiteral("Alunno %1|%2|0%3/10/2024 09:00:00").arg(i).arg(60 + i).arg(i + 1);
+    const Registro reg = classe(righe);
+    std::vector<quint32> indici(7);
+    std::iota(indici.begin(), indici.end(), 0u);
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("registro.xlsx"));
+    Avanzamento a;
+    const EsitoEsportazione e = esportaXlsx(fogliRegistro(reg, indici), xlsx, &a, 3);
+    QVERIFY2(e.riuscita(), qPrintable(e.errore));
+    QCOMPARE(e.fogli, 6);
+    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Registro (2)", "Registro (3)", "Riepilogo",
+                                       "Riepilogo (2)", "Riepilogo (3)"}));
+    QStringList tutte;
+    for (int f = 1; f <= 3; ++f) {
+        const QStringList qui = colonnaA(xlsx, f);
+        QVERIFY(qui.size() <= 3);
+        tutte += qui;
+    }
+    // Every row once, in order, none cut.
+    QCOMPARE(tutte, QStringList({"Alunno 0", "Alunno 1", "Alunno 2", "Alunno 3", "Alunno 4",
+                                 "Alunno 5", "Alunno 6"}));
+    QCOMPARE(a.fatte.load(), 14);
+    QCOMPARE(a.totale.load(), 14);
+    QCOMPARE(RighePerFoglio, 1048575); // a sheet's rows, the header apart
+}
+
+void TestEsportazione::annullataNonLasciaFile()
+{
+    QStringList righe;
+    for (int i = 0; i < 5000; ++i)
+        righe << QStringLiteral("Alunno %1|80|02/10/2024 09:00:00").arg(i % 30);
+    const Registro reg = classe(righe);
+    std::vector<quint32> indici(righe.size());
+    std::iota(indici.begin(), indici.end(), 0u);
+    QTemporaryDir dir;
+    Avanzamento a;
+    a.annulla = true;
+    const EsitoEsportazione e =
+        esportaXlsx(fogliRegistro(reg, indici), dir.filePath(QStringLiteral("r.xlsx")), &a);
+    QVERIFY(e.annullata);
+    QVERIFY(!e.riuscita());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 void TestEsportazione::unaCartellaMancanteVieneDetta()
 {
-    Registro reg;
-    reg.aggiungi({record(QStringLiteral("Rossi Mario"), 80, QDate(2024, 10, 2), QTime(9, 0))});
+    const Registro reg = classe({QStringLiteral("Rossi Mario|80|02/10/2024 09:00:00")});
     QTemporaryDir dir;
-    const QString errore =
-        esportaXlsx(reg, {0}, dir.filePath(QStringLiteral("manca/registro.xlsx")));
-    QVERIFY2(errore.contains(QStringLiteral("non esiste")), qPrintable(errore));
+    const EsitoEsportazione e =
+        esportaXlsx(fogliRegistro(reg, {0}), dir.filePath(QStringLiteral("manca/registro.xlsx")));
+    QVERIFY2(e.errore.contains(QStringLiteral("non esiste")), qPrintable(e.errore));
 }
 
 QTEST_GUILESS_MAIN(TestEsportazione)

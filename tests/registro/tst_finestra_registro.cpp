@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -21,7 +23,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -53,6 +57,7 @@ struct Classe
     }
     QString ris() const { return dir.filePath(QStringLiteral("ris")); }
     QString csv() const { return dir.filePath(QStringLiteral("ris/DatiLett.csv")); }
+    QString testo() const { return dir.filePath(QStringLiteral("ris/DatiLett.txt")); }
     // One exercise a day from 2 October 2024, through the real writer.
     void esercizio(const QString& nome, int livello, std::optional<long long> battute,
                    int errori = 2)
@@ -93,10 +98,21 @@ void clicIntestazione(QTableView* t, int sezione)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
 }
 
-QString testoPdf(const QString& pdf)
+QByteArray leggi(const QString& percorso)
 {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of a PDF; `pagina` > 0: of that page alone.
+QString testoPdf(const QString& pdf, int pagina = 0)
+{
+    QStringList argomenti{QStringLiteral("-layout")};
+    if (pagina > 0)
+        argomenti << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l")
+                  << QString::number(pagina);
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), argomenti << pdf << QStringLiteral("-"));
     if (!p.waitForFinished(30000))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -114,6 +130,14 @@ struct Aperto
         QTRY_VERIFY(!f.stato().isEmpty() || !f.avviso().isEmpty());
     }
     QAbstractItemModel* m() const { return f.tabella()->model(); }
+    // Waits for the export or printing under way; its error, empty when it went well.
+    QString fineLavoro()
+    {
+        QSignalSpy fine(&f, &FinestraRegistro::lavoroFinito);
+        if (f.lavoroInCorso() && !fine.wait(120000))
+            return QStringLiteral("non finito");
+        return fine.isEmpty() ? QStringLiteral("nessun lavoro") : fine.first().first().toString();
+    }
 };
 } // namespace
 
@@ -134,7 +158,15 @@ class TestFinestraRegistro : public QObject
     void iRisultatiRestanoSeLaCartellaSparisce();
     void unDoppioClicMostraIProgressiDellAlunno();
     void ilRiepilogoHaUnaRigaPerAlunnoELivello();
-    void ilRegistroELaPaginaDellAlunnoInPdf();
+    void ogniSchedaStampaCioCheMostra_data();
+    void ogniSchedaStampaCioCheMostra();
+    void unPdfCheNonSiPuoFareNonLasciaFile();
+    void laFinestraRispondeMentreEsporta();
+    void unEsportazioneAnnullataNonLasciaFile_data();
+    void unEsportazioneAnnullataNonLasciaFile();
+    void unaModificaInMezzoAlFileSiVede();
+    void ilCompletamentoIgnoraGliAccenti();
+    void leInformazioniDiconoLaVersione();
     void ilFileScelto();
     void laCartellaDeiRisultatiScelta_data();
     void laCartellaDeiRisultatiScelta();
@@ -155,7 +187,11 @@ void TestFinestraRegistro::siApreSullaCartellaDiPercorsoTxt()
     QVERIFY2(r.f.sorgente().contains(QDir::toNativeSeparators(c.ris())),
              qPrintable(r.f.sorgente()));
     QVERIFY(r.f.sorgente().contains(QStringLiteral("DatiLett.csv")));
-    QVERIFY(r.f.windowTitle().contains(QStringLiteral("DatiLett.csv")));
+    QVERIFY(r.f.sorgente().contains(QStringLiteral("DatiLett.txt")));
+    QVERIFY(r.f.windowTitle().startsWith(QStringLiteral("ris — ")));
+    // The export's name says which class.
+    QVERIFY(r.f.nomeProposto(QStringLiteral("Registro"), QStringLiteral(".xlsx"))
+                .startsWith(QStringLiteral("Registro ris ")));
     QCOMPARE(r.f.stato().left(25), QStringLiteral("4 esercizi di 3 alunni  ·"));
     // Newest first; dates the Italian way; one pupil under the spelling used first when tied.
     QCOMPARE(colonna(r.m(), Colonna::Data),
@@ -284,7 +320,20 @@ void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa_data()
     QTest::newRow("ultima riga troncata") << QStringLiteral("troncata") << 4 << QString()
                                           << QStringLiteral("l'ultima riga è incompleta");
     QTest::newRow("righe finite da LF e solo testo")
-        << QStringLiteral("lf") << 4 << QString() << QStringLiteral("4 esercizi");
+        << QStringLiteral("lf") << 4 << QString() << QStringLiteral("manca DatiLett.csv");
+    // The CSV could not be written: the record is in the text file only.
+    QTest::newRow("un esercizio solo nel testo")
+        << QStringLiteral("solo testo") << 4 << QString()
+        << QStringLiteral("1 esercizio manca in DatiLett.csv");
+    QTest::newRow("copiati da Windows in maiuscolo")
+        << QStringLiteral("maiuscolo") << 4 << QString()
+        << QStringLiteral("4 esercizi di 3 alunni");
+    QTest::newRow("due grafie dello stesso file")
+        << QStringLiteral("due grafie") << 4 << QString()
+        << QStringLiteral("c'è anche datilett.csv: leggo DatiLett.csv");
+    QTest::newRow("CSV risalvato da Excel")
+        << QStringLiteral("excel") << 4 << QString()
+        << QStringLiteral("DatiLett.csv è stato salvato di nuovo da un foglio di calcolo");
 }
 
 void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa()
@@ -306,6 +355,29 @@ void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa()
     } else if (caso == u"troncata") {
         c.classeDiProva();
         scrivi(c.csv(), "Verdi Luca; VelmoraLettere Liv1", QIODevice::Append);
+    } else if (caso == u"solo testo") {
+        c.classeDiProva();
+        QByteArray csv = leggi(c.csv());
+        csv.chop(1);
+        csv.truncate(csv.lastIndexOf('\n') + 1);
+        scrivi(c.csv(), csv);
+    } else if (caso == u"maiuscolo") {
+        c.classeDiProva();
+        QVERIFY(QFile::rename(c.csv(), c.ris() + QStringLiteral("/DATILETT.CSV")));
+        QVERIFY(QFile::rename(c.testo(), c.ris() + QStringLiteral("/DATILETT.TXT")));
+    } else if (caso == u"due grafie") {
+        c.classeDiProva();
+        scrivi(c.ris() + QStringLiteral("/datilett.csv"), "Rossi;;;\r\n");
+    } else if (caso == u"excel") {
+        c.classeDiProva();
+        // As Italian Excel saves it: day first, no seconds, spaces gone.
+        QByteArray csv = leggi(c.csv());
+        const QRegularExpression data(
+            QStringLiteral("(\\d\\d)-(\\d\\d)-(\\d{4}) (\\d\\d:\\d\\d):\\d\\d"));
+        scrivi(c.csv(), QString::fromLatin1(csv)
+                            .replace(data, QStringLiteral("\\2/\\1/\\3 \\4"))
+                            .replace(QStringLiteral("; "), QStringLiteral(";"))
+                            .toLatin1());
     } else if (caso == u"lf") {
         c.classeDiProva();
         QFile f(c.dir.filePath(QStringLiteral("ris/DatiLett.txt")));
@@ -322,6 +394,9 @@ void TestFinestraRegistro::gliAvvisiDiconoCosaNonVa()
     QVERIFY2(r.f.avviso().contains(avviso), qPrintable(r.f.avviso()));
     QVERIFY2(avviso.isEmpty() == r.f.avviso().isEmpty(), qPrintable(r.f.avviso()));
     QVERIFY2(r.f.stato().contains(stato), qPrintable(r.f.stato()));
+    QVERIFY2(stato.contains(QStringLiteral("manca")) ||
+                 !r.f.stato().contains(QStringLiteral("manca")),
+             qPrintable(r.f.stato()));
 }
 
 void TestFinestraRegistro::iRisultatiRestanoSeLaCartellaSparisce()
@@ -385,7 +460,58 @@ void TestFinestraRegistro::ilRiepilogoHaUnaRigaPerAlunnoELivello()
     }
 }
 
-void TestFinestraRegistro::ilRegistroELaPaginaDellAlunnoInPdf()
+void TestFinestraRegistro::ogniSchedaStampaCioCheMostra_data()
+{
+    QTest::addColumn<int>("scheda");
+    QTest::addColumn<QStringList>("prima");   // on the first page
+    QTest::addColumn<QStringList>("assenti"); // nowhere
+    QTest::newRow("registro") << int(Scheda::Registro)
+                              << QStringList{"Registro dei risultati", "Bianchi Anna",
+                                             "Niccolò Fabbri", "05/10/2024", "Pagina 1"}
+                              << QStringList{"Riepilogo della classe"};
+    QTest::newRow("riepilogo") << int(Scheda::Riepilogo)
+                               << QStringList{"Riepilogo della classe", "Migliore B/min",
+                                              "Bianchi Anna", "Niccolò Fabbri"}
+                               << QStringList{"Registro dei risultati", "05/10/2024 09:00:00"};
+    // The chart and the summary by level lead; the rows come after.
+    QTest::newRow("alunno") << int(Scheda::Alunno) << QStringList{"Progressi di Rossi Mario",
+                                                                  "Battute al minuto",
+                                                                  "Livello 11",
+                                                                  "Livello 12",
+                                                                  "Migliore",
+                                                                  "120"}
+                            << QStringList{"Bianchi"};
+}
+
+void TestFinestraRegistro::ogniSchedaStampaCioCheMostra()
+{
+    QFETCH(int, scheda);
+    QFETCH(QStringList, prima);
+    QFETCH(QStringList, assenti);
+    Classe c;
+    c.classeDiProva();
+    Aperto r(c);
+    QTRY_COMPARE(r.m()->rowCount(), 4);
+    QVERIFY(r.f.mostraAlunno(QStringLiteral("rossi mario")));
+    r.f.mostraScheda(Scheda(scheda));
+    QTemporaryDir uscita;
+    const QString pdf = uscita.filePath(QStringLiteral("scheda.pdf"));
+    QString errore;
+    QVERIFY2(r.f.avviaPdf(Scheda(scheda), pdf, &errore), qPrintable(errore));
+    QCOMPARE(r.fineLavoro(), QString());
+    const QString pagina = testoPdf(pdf, 1);
+    for (const QString& t : prima)
+        QVERIFY2(pagina.contains(t), qPrintable(t + QStringLiteral(" in:\n") + pagina));
+    const QString tutto = testoPdf(pdf);
+    for (const QString& t : assenti)
+        QVERIFY2(!tutto.contains(t), qPrintable(t));
+    if (Scheda(scheda) == Scheda::Alunno)
+        QVERIFY(tutto.indexOf(QStringLiteral("Migliore")) <
+                tutto.indexOf(QStringLiteral("Tutti gli esercizi")));
+    QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scheda.pdf"});
+}
+
+void TestFinestraRegistro::unPdfCheNonSiPuoFareNonLasciaFile()
 {
     Classe c;
     c.classeDiProva();
@@ -393,27 +519,160 @@ void TestFinestraRegistro::ilRegistroELaPaginaDellAlunnoInPdf()
     QTRY_COMPARE(r.m()->rowCount(), 4);
     QTemporaryDir uscita;
     QString errore;
-    const QString registro = uscita.filePath(QStringLiteral("registro.pdf"));
-    QVERIFY2(r.f.esportaPdfRegistro(registro, &errore), qPrintable(errore));
-    const QString testo = testoPdf(registro);
-    for (const char* atteso :
-         {"Registro dei risultati", "Bianchi Anna", "Niccolò Fabbri", "05/10/2024", "Pagina 1"})
-        QVERIFY2(testo.contains(QString::fromUtf8(atteso)), atteso);
-
-    QVERIFY(!r.f.esportaPdfAlunno(uscita.filePath(QStringLiteral("nessuno.pdf")), &errore));
-    QVERIFY(!QFile::exists(uscita.filePath(QStringLiteral("nessuno.pdf"))));
-    QVERIFY(r.f.mostraAlunno(QStringLiteral("rossi mario")));
-    const QString alunno = uscita.filePath(QStringLiteral("alunno.pdf"));
-    QVERIFY2(r.f.esportaPdfAlunno(alunno, &errore), qPrintable(errore));
-    const QString pagina = testoPdf(alunno);
-    for (const char* atteso :
-         {"Progressi di Rossi Mario", "Battute al minuto", "Livello 12", "120"})
-        QVERIFY2(pagina.contains(QString::fromUtf8(atteso)), atteso);
-    QVERIFY(!pagina.contains(QStringLiteral("Bianchi")));
-
+    QVERIFY(!r.f.avviaPdf(Scheda::Alunno, uscita.filePath(QStringLiteral("nessuno.pdf")), &errore));
+    QCOMPARE(errore, QStringLiteral("nessun alunno scelto"));
     QVERIFY(
-        !r.f.esportaPdfRegistro(uscita.filePath(QStringLiteral("manca/registro.pdf")), &errore));
-    QVERIFY(!errore.isEmpty());
+        !r.f.avviaPdf(Scheda::Registro, uscita.filePath(QStringLiteral("manca/r.pdf")), &errore));
+    QVERIFY2(errore.contains(QStringLiteral("non esiste")), qPrintable(errore));
+    QVERIFY(!r.f.lavoroInCorso());
+    QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+namespace {
+// A class of `n` records written straight in both files' formats.
+void classeGrande(const Classe& c, int n)
+{
+    QByteArray csv = codificaAnsi(intestazioneCsv()) + "\r\n";
+    QByteArray testo = codificaAnsi(intestazioneTesto()) + "\r\n";
+    const QDateTime inizio(QDate(2024, 9, 12), QTime(8, 30));
+    for (int i = 0; i < n; ++i) {
+        const Record x{QStringLiteral("Alunno %1").arg(i % 25),
+                       QStringLiteral(" VelmoraLettere Liv%1").arg(11 + i % 10), 40 + i % 97,
+                       i % 13, 4};
+        csv += codificaAnsi(rigaCsv(x, inizio.addSecs(i * 97))) + "\r\n";
+        testo += codificaAnsi(rigaTesto(x, inizio.addSecs(i * 97))) + "\r\n";
+    }
+    scrivi(c.csv(), csv);
+    scrivi(c.testo(), testo);
+}
+} // namespace
+
+void TestFinestraRegistro::laFinestraRispondeMentreEsporta()
+{
+    constexpr int Righe = 20000;
+    Classe c;
+    classeGrande(c, Righe);
+    Aperto r(c, OpzioniSorveglianza{200, false});
+    QTRY_COMPARE_WITH_TIMEOUT(r.m()->rowCount(), Righe, 60000);
+    QTemporaryDir uscita;
+    const QString xlsx = uscita.filePath(QStringLiteral("classe.xlsx"));
+
+    // Beats of the event loop while the workbook is written, and a click on a heading posted
+    // as the mouse would: both must be handled before the export ends.
+    int battiti = 0;
+    QTimer battito;
+    battito.setInterval(10);
+    connect(&battito, &QTimer::timeout, &r.f, [&] { battiti += r.f.lavoroInCorso(); });
+    bool ordinatoDurante = false;
+    connect(r.m(), &QAbstractItemModel::layoutChanged, &r.f,
+            [&] { ordinatoDurante = ordinatoDurante || r.f.lavoroInCorso(); });
+    QString errore;
+    QVERIFY2(r.f.avviaEsportazioneXlsx(xlsx, &errore), qPrintable(errore));
+    battito.start();
+    QHeaderView* h = r.f.tabella()->horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(int(Colonna::Errori)) + 5, h->height() / 2);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(h->viewport(),
+                                    new QMouseEvent(t, p, h->viewport()->mapToGlobal(p),
+                                                    Qt::LeftButton, Qt::LeftButton, {}));
+    // A pupil finishes an exercise meanwhile: the workbook keeps the rows it started with.
+    c.esercizio(QStringLiteral("Verdi Luca"), 14, 101);
+    QCOMPARE(r.fineLavoro(), QString());
+    QVERIFY2(battiti >= 3, qPrintable(QString::number(battiti)));
+    QVERIFY(ordinatoDurante);
+    QCOMPARE(r.f.modello().colonnaOrdinata(), int(Colonna::Errori));
+    const QByteArray foglio = [&] {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        unzip.waitForFinished(60000);
+        return unzip.readAllStandardOutput().left(1000);
+    }();
+    QVERIFY2(foglio.contains(QStringLiteral("<dimension ref=\"A1:G%1\"/>").arg(Righe + 1).toUtf8()),
+             foglio.constData());
+    QTRY_COMPARE(r.m()->rowCount(), Righe + 1);
+}
+
+void TestFinestraRegistro::unEsportazioneAnnullataNonLasciaFile_data()
+{
+    QTest::addColumn<bool>("chiusa");
+    QTest::newRow("annullata") << false;
+    QTest::newRow("finestra chiusa mentre esporta") << true;
+}
+
+void TestFinestraRegistro::unEsportazioneAnnullataNonLasciaFile()
+{
+    QFETCH(bool, chiusa);
+    Classe c;
+    classeGrande(c, 10000);
+    auto r = std::make_unique<Aperto>(c);
+    QTRY_COMPARE_WITH_TIMEOUT(r->m()->rowCount(), 10000, 60000);
+    QTemporaryDir uscita;
+    QSignalSpy fine(&r->f, &FinestraRegistro::lavoroFinito);
+    QVERIFY(r->f.avviaEsportazioneXlsx(uscita.filePath(QStringLiteral("classe.xlsx"))));
+    if (chiusa) {
+        r.reset(); // the register goes: the workbook's thread must stop first
+    } else {
+        r->f.annullaLavoro();
+        QVERIFY(fine.wait(60000));
+        QCOMPARE(fine.first().at(1).toBool(), true);
+    }
+    QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestFinestraRegistro::unaModificaInMezzoAlFileSiVede()
+{
+    // Corrected by hand in an editor while the pupils go on: same length, records after it.
+    Classe c;
+    c.classeDiProva();
+    FinestraRegistro f(c.dir.path(), OpzioniSorveglianza{100, false, 300});
+    f.apriFile(c.csv());
+    f.show();
+    QTRY_COMPARE(f.tabella()->model()->rowCount(), 4);
+    QByteArray csv = leggi(c.csv());
+    csv.replace("Bianchi Anna", "Bianchi Enza");
+    scrivi(c.csv(), csv, QIODevice::ReadWrite);
+    c.esercizio(QStringLiteral("Verdi Luca"), 14, 101);
+    QTRY_COMPARE(f.tabella()->model()->rowCount(), 5);
+    QTRY_VERIFY(
+        colonna(f.tabella()->model(), Colonna::Alunno).contains(QStringLiteral("Bianchi Enza")));
+    QVERIFY(
+        !colonna(f.tabella()->model(), Colonna::Alunno).contains(QStringLiteral("Bianchi Anna")));
+}
+
+void TestFinestraRegistro::ilCompletamentoIgnoraGliAccenti()
+{
+    Classe c;
+    c.classeDiProva();
+    Aperto r(c);
+    QTRY_COMPARE(r.m()->rowCount(), 4);
+    QLineEdit* filtro = r.f.filtroAlunno();
+    filtro->setFocus();
+    QTest::keyClicks(filtro, QStringLiteral("niccolo"));
+    QCompleter* k = filtro->completer();
+    QCOMPARE(k->completionCount(), 1);
+    QCOMPARE(k->currentCompletion(), QStringLiteral("Niccolò Fabbri"));
+    filtro->clear();
+    QTest::keyClicks(filtro, QStringLiteral("ROSS"));
+    QCOMPARE(k->currentCompletion(), QStringLiteral("Rossi Mario"));
+}
+
+void TestFinestraRegistro::leInformazioniDiconoLaVersione()
+{
+    Classe c;
+    Aperto r(c);
+    QString testo;
+    QTimer::singleShot(0, &r.f, [&testo] {
+        auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!m)
+            return;
+        testo = m->text();
+        m->accept();
+    });
+    for (QAction* a : r.f.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("&Informazioni"))
+            a->trigger();
+    QVERIFY2(testo.contains(QStringLiteral("Versione " VELMORA_VERSIONE)), qPrintable(testo));
 }
 
 void TestFinestraRegistro::ilFileScelto()
