@@ -53,6 +53,9 @@ class OUTFrm01 : public QMainWindow
     // What the last close wrote, and where.
     const EsitoSalvataggio& salvataggio() const { return m_salvataggio; }
     bool inCorso() const { return m_inCorso; }
+    // Share of the layout's own pixels a window unit is drawn with (see state/adattamento.h).
+    double fattore() const;
+    void setFattore(double fattore);
     void setCartellaLavoro(const QString& cartella) { m_cartellaLavoro = cartella; }
 
   signals:
@@ -63,6 +66,7 @@ class OUTFrm01 : public QMainWindow
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void eseguiEsercizio();

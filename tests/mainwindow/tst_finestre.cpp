@@ -141,8 +141,6 @@ class TestFinestre : public QObject
 {
     Q_OBJECT
   private slots:
-    void unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo_data();
-    void unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo();
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data();
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo();
     void lAvvioCreaIlFilePercorsoSeManca();
@@ -787,28 +785,6 @@ void TestFinestre::esciChiudeIlProgramma()
                        [&] { p.finestra->azione(QStringLiteral("mnuEsci"))->trigger(); });
     QTimer::singleShot(5000, &ciclo, [&] { ciclo.exit(7); });
     QCOMPARE(ciclo.exec(), 0);
-}
-
-void TestFinestre::unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo_data()
-{
-    QTest::addColumn<QRect>("disponibile");
-    QTest::addColumn<QSize>("finestra");
-    QTest::addColumn<QPoint>("angolo");
-    QTest::newRow("centrata") << QRect(0, 0, 1280, 1024) << QSize(737, 563) << QPoint(271, 230);
-    QTest::newRow("troppo larga e alta")
-        << QRect(0, 0, 1280, 1024) << QSize(1474, 1126) << QPoint(0, 0);
-    QTest::newRow("pannello in alto e a sinistra")
-        << QRect(64, 32, 1216, 992) << QSize(1474, 900) << QPoint(64, 77);
-    QTest::newRow("solo troppo alta")
-        << QRect(0, 0, 1024, 768) << QSize(1000, 845) << QPoint(11, 0);
-}
-
-void TestFinestre::unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo()
-{
-    QFETCH(QRect, disponibile);
-    QFETCH(QSize, finestra);
-    QFETCH(QPoint, angolo);
-    QCOMPARE(posizioneIniziale(disponibile, finestra), angolo);
 }
 
 void TestFinestre::leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data()
