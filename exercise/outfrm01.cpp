@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -124,9 +125,14 @@ OUTFrm01::OUTFrm01(Dichiarazioni& d, const Orologio& orologio, FinestraPrincipal
     m_vuota->setText(QStringLiteral("Alunno"));
     menuBar()->setFixedHeight(menuBar()->sizeHint().height());
     m_vuota->setText(QString());
-    // No minimise button: without a taskbar a pupil could not bring the exercise back.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // No minimise button: without a taskbar a pupil could not bring the exercise back. On Wayland
+    // the frame is drawn by Qt with a minimise button whatever the flags say, and a minimised
+    // window cannot be brought back by the program: there the window has no frame (the main
+    // window is hidden meanwhile, so there is no outline to match).
+    setWindowFlags(QGuiApplication::platformName().startsWith(u"wayland")
+                       ? Qt::Window | Qt::FramelessWindowHint
+                       : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setCentralWidget(new ClienteGioco(m_outpct, m_sb1, this));
     m_outpct->setSfondo(QStringLiteral("notte"));
     connect(m_outpct, &QuadroLettere::carattere, this, &OUTFrm01::OUTpct_KeyPress);
