@@ -14,6 +14,7 @@
 #include "mainwindow/etichetta.h"
 #include "mainwindow/frmmain.h"
 #include "results/risultati.h"
+#include "tests/supporto/supporto.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,16 +122,9 @@ QString riassunto(const std::vector<double>& v, int decimali = 1)
            fmt(*std::max_element(v.begin(), v.end()), decimali) + QStringLiteral(")");
 }
 
-void copiaSuoni(const QString& cartella)
-{
-    for (const char* nome : {"CLICK.WAV", "Ping.wav", "applauso.wav", "trentatre.mid"})
-        QFile::copy(QStringLiteral(VELMORA_SUONI "/") + QString::fromLatin1(nome),
-                    QDir(cartella).filePath(QString::fromLatin1(nome)));
-}
-
 void preparaCartella(const QTemporaryDir& dir)
 {
-    copiaSuoni(dir.path());
+    test::copiaSuoni(dir.path());
     QFile f(dir.filePath(QStringLiteral("percorso.txt")));
     if (f.open(QIODevice::WriteOnly))
         f.write(dir.filePath(QStringLiteral("risultati/")).toUtf8() + "\r\n");
@@ -223,66 +217,22 @@ Avvio misuraAvvio(const QString& eseguibile, double secondiRiposo)
 
 // ---------- children that drive the real windows ----------
 
-// Keys go to the focused widget. Under Xvfb without a window manager a window shown right after a
-// dialog closed may stay inactive (the X server ignores a focus request older than its last focus
-// change), so with no active window the picture box gets them directly.
-bool digita(QChar c, QWidget* riserva = nullptr)
+// The program on its real clock and real players, level 1 chosen, its sounds at hand.
+struct Programma : test::Programma
 {
-    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : riserva;
-    if (!w)
-        return false;
-    Qt::Key tasto = c.unicode() == 27 ? Qt::Key_Escape : Qt::Key_unknown;
-    if (c.unicode() < 128 && c.isLetterOrNumber())
-        tasto = static_cast<Qt::Key>(c.toUpper().unicode());
-    QKeyEvent premi(QEvent::KeyPress, tasto, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
-                    QString(c));
-    QApplication::sendEvent(w, &premi);
-    return true;
-}
-
-void rispondiNome()
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, t, [t] {
-        if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            t->deleteLater();
-            t->stop();
-            d->setTextValue(QStringLiteral("Banco Prova"));
-            d->accept();
-        }
-    });
-    t->start();
-}
-
-struct Programma
-{
-    QTemporaryDir dir;
-    Dichiarazioni d;
-    OrologioReale orologio;
-    std::unique_ptr<frmMain> f;
-    Programma()
+    Programma() : test::Programma(false, true, true)
     {
-        preparaCartella(dir);
-        QDir::setCurrent(dir.path());
-        Dipendenze dip;
-        dip.cartellaLavoro = dir.path();
-        f = std::make_unique<frmMain>(d, orologio, dip);
-        f->Form_Load();
-        f->show();
-        f->azione(QString::fromLatin1(NomiVociLivello[0]))->trigger();
+        test::copiaSuoni(cartella.path());
+        finestra->azione(QString::fromLatin1(NomiVociLivello[0]))->trigger();
     }
-    // Runs exercises until `fatto` says so; each START returns when its exercise ends.
+    // Runs exercises until `fatto` says so.
     void esegui(const std::function<bool()>& fatto)
     {
-        QTimer::singleShot(0, f.get(), [this, fatto] {
-            while (!fatto()) {
-                rispondiNome();
-                f->cmdLetItRain()->click();
-            }
-            QCoreApplication::quit();
-        });
-        QApplication::exec();
+        while (!fatto()) {
+            test::rispondiNome(QStringLiteral("Banco Prova"));
+            if (!start(600))
+                break;
+        }
     }
 };
 
@@ -385,7 +335,7 @@ class OsservatoreSchermo
 int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
 {
     Programma p;
-    QuadroLettere* quadro = p.f->game()->OUTpct();
+    QuadroLettere* quadro = p.gioco->OUTpct();
     const long xvfb = qEnvironmentVariableIntValue("VELMORA_XVFB_PID");
     QElapsedTimer orologio;
     orologio.start();
@@ -438,12 +388,12 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     };
     quadro->installEventFilter(&filtro);
 
-    QObject::connect(p.f->game(), &OUTFrm01::ripetizioneIniziata, p.f.get(), [&] {
+    QObject::connect(p.esercizio, &Esercizio::frasePresentata, p.finestra, [&] {
         if (fase != Fase::Cerca)
             return;
-        QTimer::singleShot(0, p.f.get(), [&] {
+        QTimer::singleShot(0, p.finestra, [&] {
             if (p.d.Frase.size() < lunghezzaMinima) {
-                digita(QChar(27), quadro); // another phrase, please
+                test::digita(QChar(27), quadro); // another phrase, please
                 return;
             }
             fase = Fase::Caduta;
@@ -451,13 +401,13 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             QTextStream(stderr) << "CADUTA_INIZIO" << Qt::endl;
             cpu0 = secondiCpuProprio();
             xvfb0 = xvfb ? secondiSchedstat(xvfb) : 0;
-            QTimer::singleShot(static_cast<int>(secondiMoto * 1000), p.f.get(), [&] {
+            QTimer::singleShot(static_cast<int>(secondiMoto * 1000), p.finestra, [&] {
                 cpuM = secondiCpuProprio();
                 xvfbM = xvfb ? secondiSchedstat(xvfb) : 0;
                 cpuMoto = (cpuM - cpu0) / secondiMoto * 100;
                 xvfbMoto = xvfb ? (xvfbM - xvfb0) / secondiMoto * 100 : NAN;
             });
-            QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.f.get(), [&] {
+            QTimer::singleShot(static_cast<int>(secondiCaduta * 1000), p.finestra, [&] {
                 const double cpu1 = secondiCpuProprio();
                 const double xvfb1 = xvfb ? secondiSchedstat(xvfb) : 0;
                 cpuProgramma = (cpu1 - cpu0) / secondiCaduta * 100;
@@ -475,18 +425,18 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
     // The pupil: after the fall, correct keys at irregular intervals.
     QTimer pupillo;
     pupillo.setSingleShot(true);
-    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+    QObject::connect(&pupillo, &QTimer::timeout, p.finestra, [&] {
         if (fase == Fase::Tasti && p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
             (!QApplication::focusWidget() ||
              QApplication::focusWidget() == static_cast<QWidget*>(quadro)) &&
             schermo.libero()) {
             if (static_cast<int>(schermo.latenze().size()) + schermo.persi() >= tastiVoluti) {
                 fase = Fase::Fine;
-                digita(QChar(27), quadro);
+                test::digita(QChar(27), quadro);
                 return;
             }
             if (p.d.FraseRestante.front().isSpace()) {
-                digita(p.d.FraseRestante.front(), quadro); // nothing to see on the screen
+                test::digita(p.d.FraseRestante.front(), quadro); // nothing to see on the screen
                 pupillo.start(40);
                 return;
             }
@@ -495,7 +445,7 @@ int figlioCaduta(double secondiCaduta, int lunghezzaMinima, int tastiVoluti)
             const QPoint angolo = quadro->mapTo(quadro->window(), r.topLeft());
             schermo.osserva(static_cast<uint32_t>(quadro->window()->winId()),
                             QRect(angolo, r.size()), OsservatoreSchermo::Orologio::now());
-            digita(p.d.FraseRestante.front(), quadro);
+            test::digita(p.d.FraseRestante.front(), quadro);
         }
         pupillo.start(40 + QRandomGenerator::global()->bounded(50));
     });
@@ -533,14 +483,14 @@ int figlioEsercizi(int quanti)
     long dopoPrimo = 0;
     QTimer pupillo;
     pupillo.setInterval(3);
-    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
-        QWidget* quadro = p.f->game()->OUTpct();
+    QObject::connect(&pupillo, &QTimer::timeout, p.finestra, [&] {
+        QWidget* quadro = p.gioco->OUTpct();
         if (p.d.FraseAttiva && !p.d.FraseRestante.isEmpty() &&
             (!QApplication::focusWidget() || QApplication::focusWidget() == quadro))
-            digita(p.d.FraseRestante.front(), quadro);
+            test::digita(p.d.FraseRestante.front(), quadro);
     });
     pupillo.start();
-    QObject::connect(p.f->game(), &OUTFrm01::nascosta, p.f.get(), [&] {
+    QObject::connect(p.esercizio, &Esercizio::nascosto, p.finestra, [&] {
         if (++fatti == 1)
             dopoPrimo = rssKb();
     });
@@ -595,7 +545,7 @@ bool preparaCartella(const QString& cartella, int righe)
 int figlioFoto(const QString& cartella)
 {
     Programma p;
-    QuadroLettere* quadro = p.f->game()->OUTpct();
+    QuadroLettere* quadro = p.gioco->OUTpct();
     auto foto = [&](const char* nome, QWidget* w) {
         QApplication::processEvents();
         const QRect r = w->frameGeometry();
@@ -603,113 +553,41 @@ int figlioFoto(const QString& cartella)
             ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
             .save(QDir(cartella).filePath(QString::fromLatin1(nome)));
     };
-    QTimer::singleShot(500, p.f.get(), [&] { foto("principale.png", p.f.get()); });
+    QTimer::singleShot(500, p.finestra, [&] { foto("principale.png", p.finestra); });
     int fatti = 0;
     QTimer pupillo;
-    QObject::connect(p.f->game(), &OUTFrm01::ripetizioneIniziata, p.f.get(), [&](int n) {
+    QObject::connect(p.esercizio, &Esercizio::frasePresentata, p.finestra, [&](int n) {
         if (n != 0)
             return;
         // A few letters typed, then the picture while the letters bounce.
         for (int i = 0; i < 7; ++i)
-            QTimer::singleShot(300 + 120 * i, p.f.get(),
-                               [&] { digita(p.d.FraseRestante.front(), quadro); });
-        QTimer::singleShot(3000, p.f.get(), [&] {
-            foto("caduta.png", p.f->game());
+            QTimer::singleShot(300 + 120 * i, p.finestra,
+                               [&] { test::digita(p.d.FraseRestante.front(), quadro); });
+        QTimer::singleShot(3000, p.finestra, [&] {
+            foto("caduta.png", p.gioco);
             pupillo.start(25);
         });
     });
-    QObject::connect(&pupillo, &QTimer::timeout, p.f.get(), [&] {
+    QObject::connect(&pupillo, &QTimer::timeout, p.finestra, [&] {
         if (p.d.FraseAttiva && !p.d.FraseRestante.isEmpty())
-            digita(p.d.FraseRestante.front(), quadro);
+            test::digita(p.d.FraseRestante.front(), quadro);
     });
-    QObject::connect(p.f->game(), &OUTFrm01::nascosta, p.f.get(), [&] {
+    QObject::connect(p.esercizio, &Esercizio::nascosto, p.finestra, [&] {
         ++fatti;
-        QTimer::singleShot(600, p.f.get(), [&] {
-            foto("risultato.png", p.f.get());
+        QTimer::singleShot(600, p.finestra, [&] {
+            foto("risultato.png", p.finestra);
             QCoreApplication::quit();
         });
     });
-    QTimer::singleShot(800, p.f.get(), [&] {
-        rispondiNome();
-        p.f->cmdLetItRain()->click();
+    QTimer::singleShot(800, p.finestra, [&] {
+        test::rispondiNome(QStringLiteral("Banco Prova"));
+        p.finestra->cmdLetItRain()->click();
     });
     QApplication::exec();
     return fatti == 1 ? 0 : 1;
 }
 
 // ---------- the report ----------
-
-// What measuring changed, kept in every report.
-const char* const Storia =
-    "\n## Changes made after measuring\n\n"
-    "- Fall, program CPU and frame pacing. First version: each frame asked for an update of one "
-    "region per moving letter. Measured 3.3–5.7 % of a core for the program, 1.2–2.3 % for Xvfb, "
-    "frame-interval p99 24–33 ms (max 134 ms). perf showed the time in the kernel: thread wake-ups "
-    "for one X image per letter, and Qt's own repaint cycle beating against the frame timer. Now "
-    "each frame is painted at once as one rectangle, the rectangles are accumulated without "
-    "QRegion and the screen resolution is cached: 1.4–2.1 % for the program, 0.5–0.9 % for Xvfb, "
-    "p99 17.7 ms.\n"
-    "- Key to screen. First version: the typed letter turned blue at the next frame, p99 8–14 ms; "
-    "then the last letter of a phrase still waited for the frame, p99 up to 12 ms. Now a correct "
-    "key repaints its letter at once: p99 under 3 ms.\n"
-    "- The apparent 133 ms frame gaps of the first report were not late frames: the letters stay "
-    "on the floor for about 0.1 s at each impact, so nothing was repainted. The report now counts "
-    "animation frames and repaints separately.\n"
-    "- Memory over 20 exercises grows by about 0.5 MB (glyph caches of new font sizes and the "
-    "allocator); no leak was found (LeakSanitizer runs with every test).\n"
-    "- Results append made whole or absent: under its lock the writer now also reads how the file "
-    "ends (to start a cut line anew, to give an empty file its header) and can undo a failed "
-    "write, and names pass through one more conversion. Compared with the writer before that "
-    "change (commit 2834ca2) by `scripts/bench-scrittura.sh`: both release writers take turns on "
-    "fresh folders whose two files already hold 100 000 lines, 2000 records a round; load "
-    "average 3.8–6.5 on the 2 cores. Median µs a record for both files, before → after: 83.1 → "
-    "83.6 (11 rounds), 102.4 → 125.4 (11 rounds), 86.1 → 99.7 (21 rounds): at most 1.22 times, "
-    "within the noise of a shared machine, and no growth with the size of the files.\n"
-    "- Fall, CPU of program and X server. perf and strace of the fall showed the cost fixed per "
-    "frame, not in pixels: before painting, Qt's X back buffer waits for the server whenever the "
-    "region overlaps the last one sent (every frame, as letters overlap their old places): a "
-    "GetInputFocus round trip that wakes Qt's X reader thread and the main thread, and wakes the "
-    "server twice a frame; the paint through the widget machinery (painter set-up, a black fill "
-    "under the picture, one bounding rectangle of all moving letters) came next. Now the picture "
-    "box keeps its inner area in a shared-memory canvas on an X connection of its own, redraws "
-    "only each moved letter's ink there and sends those rectangles with no round trip (a "
-    "completion event, read at the next frame, says the server is done with the canvas). Tried "
-    "and dropped on the way: Qt without shared memory (QT_XCB_NO_MITSHM: the server then reads "
-    "every pixel from the socket, its CPU went up 8 to 12 times) and drawing the glyphs on the "
-    "server with XRender glyph sets (the program's CPU halved but the server's rose by a third).\n"
-    "- Key to screen is now read from the X server's pixels, not from the paint event, since "
-    "frames no longer go through paint events; the repaint count of the fall was dropped for the "
-    "same reason.\n"
-    "- Frames once the letters rest. Each apex comes closer to the floor by the letter's own "
-    "share, so the last small bounces of a phrase go on for tens of seconds while no pixel "
-    "changes; the frame timer still woke 60 times a second. Frames now stop once no letter can "
-    "leave the band half a device pixel above the floor, and a key (or closing the window) "
-    "wakes the loop; the \"letters resting\" figures of the comparison include this.\n"
-    "- Idle with the music on. The real program with sound switched on, after an exercise, the "
-    "tune looping: 22–26 % of a core over 10 s (`/proc/<pid>/task/*/stat`), nearly all in "
-    "FluidSynth's audio thread and libpulse's loop thread: FluidSynth writes 64 frames at a "
-    "time by default, over 700 wake-ups a second. With periods of 2048 frames (43 ms; the music "
-    "needs no low latency): 2.2 %. The cues' SDL output woke about 94 times a second (1.25 %) "
-    "from the first exercise's set-up on, through the whole fall (a comparison run showed the "
-    "program's CPU no lower than before the shared-memory frames) and between exercises. It now "
-    "closes once no cue has sounded for 2 s, during an exercise too, and the next cue opens it "
-    "again (key to sound at the server after such a rest: p50 6 ms, p95 17 ms over 100 keys): "
-    "idle with sound off 0.1–0.2 % after an exercise. As that thread now ends during a fall, "
-    "the driver's CPU is read from `CLOCK_PROCESS_CPUTIME_ID`; a sum over `/proc/self/task` "
-    "loses an ended thread's time and gave a negative figure.\n"
-    "- Start-up. The music player loaded the SoundFont on a zero timer after its Open, which "
-    "ran before the main window was first drawn (strace: 130 ms between the SoundFont's open and "
-    "the window's first resources, under strace). Loaded a second after start-up instead, it still "
-    "cost every run about 17 MB of resident memory (RSS 3 s after start-up 58.8 MB, PSS 44.4 MB) "
-    "while the sound starts switched off: it is now loaded at the music's first Play.\n"
-    "- Frame gaps of 37 ms in every fall of the comparison: closing the resting cues' output "
-    "waits for the device to drain, 22.5 ms measured on its own, on the main thread in the "
-    "middle of the fall. The output now closes on a thread of its own.\n"
-    "- Memory over exercises. Since the cues' output closes and opens again, resident memory grows "
-    "by about 3 MB over the first 20 exercises (likely the allocator's per-thread arenas of the "
-    "new audio threads; not a leak by LeakSanitizer) and then stays flat: the real program, "
-    "sound on, driven from outside through 200 abandoned exercises, had 70.7 MB at exercise 50 "
-    "and 70.7 MB at exercise 200.\n";
 
 QMap<QString, double> leggiCampi(const QString& uscita, const QString& etichetta)
 {
@@ -823,91 +701,46 @@ int rapporto(const QString& velmora, const QString& uscita, bool breve)
         p->waitForFinished(600000);
     const double msOtto = t.nsecsElapsed() / 1e6;
 
+    const QHash<QString, QString> valori = {
+        {QStringLiteral("breve"), breve ? QStringLiteral(" (short run)") : QString()},
+        {QStringLiteral("data"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {QStringLiteral("macchina"), macchina()},
+        {QStringLiteral("avvii"), QString::number(avvii)},
+        {QStringLiteral("avvio"), riassunto(ms, 0)},
+        {QStringLiteral("conMemoria"), QString::number(conMemoria)},
+        {QStringLiteral("rss"), riassunto(rss)},
+        {QStringLiteral("pss"), riassunto(pss)},
+        {QStringLiteral("secondiRiposo"), QString::number(breve ? 2 : 10)},
+        {QStringLiteral("riposo"), riassunto(riposo, 2)},
+        {QStringLiteral("cadute"), QString::number(cadute)},
+        {QStringLiteral("fps"), riassunto(fps)},
+        {QStringLiteral("p50"), riassunto(p50, 2)},
+        {QStringLiteral("p99"), riassunto(p99, 2)},
+        {QStringLiteral("max"), riassunto(fmax, 2)},
+        {QStringLiteral("secondiCaduta"), QString::number(breve ? 3 : 10)},
+        {QStringLiteral("cpu"), riassunto(cpu, 2)},
+        {QStringLiteral("xvfb"), riassunto(xvfb, 2)},
+        {QStringLiteral("rssCaduta"), riassunto(rssC)},
+        {QStringLiteral("tasti"), riassunto(kn, 0)},
+        {QStringLiteral("k50"), riassunto(k50, 2)},
+        {QStringLiteral("k99"), riassunto(k99, 2)},
+        {QStringLiteral("kmax"), riassunto(kmax, 2)},
+        {QStringLiteral("esercizi"), QString::number(numEsercizi)},
+        {QStringLiteral("rss1"), fmt(es.value(QStringLiteral("rss1")) / 1024.0)},
+        {QStringLiteral("rssN"), fmt(es.value(QStringLiteral("rssN")) / 1024.0)},
+        {QStringLiteral("unoAlSecondo"),
+         fmt(singoli / (uno.value(QStringLiteral("ms"), NAN) / 1000.0), 0)},
+        {QStringLiteral("ottoAlSecondo"), fmt(8 * perScrittore / (msOtto / 1000.0), 0)},
+        {QStringLiteral("righeGrandi"), QString::number(RigheGrandi)},
+        {QStringLiteral("giriGrandi"), QString::number(usGrandi.size())},
+        {QStringLiteral("usGrandi"), riassunto(usGrandi)},
+        {QStringLiteral("singoli"), QString::number(singoli)},
+        {QStringLiteral("perScrittore"), QString::number(perScrittore)},
+    };
     QFile f(uscita);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 1;
-    QTextStream md(&f);
-    md << "# Benchmark report\n\n"
-       << "Generated by `scripts/bench.sh`" << (breve ? " (short run)" : "") << " on "
-       << QDateTime::currentDateTime().toString(Qt::ISODate) << ".\n\n"
-       << "Machine: " << macchina()
-       << ". Display: Xvfb 1024x768x24, software rendering; sound: a private "
-       << "PulseAudio with one null sink. Release build.\n\n"
-       << "Figures are the median with min–max in brackets.\n\n"
-       << "| What | Result | Target |\n|---|---|---|\n"
-       << "| Start-up: exec to main window mapped and settled, ms (" << avvii << " runs) | "
-       << riassunto(ms, 0) << " | < 150 |\n"
-       << "| Resident memory 3 s after start-up, MB: RSS (" << conMemoria << " runs) | "
-       << riassunto(rss) << " | < 60 |\n"
-       << "| Resident memory 3 s after start-up, MB: PSS | " << riassunto(pss) << " | |\n"
-       << "| CPU idle on the main window, % of one core over " << (breve ? 2 : 10) << " s | "
-       << riassunto(riposo, 2) << " | < 0.2 |\n"
-       << "| Fall: animation frames a second (" << cadute << " runs) | " << riassunto(fps)
-       << " | 58–62 |\n"
-
-       << "| Fall: frame interval p50, ms | " << riassunto(p50, 2) << " | |\n"
-       << "| Fall: frame interval p99, ms | " << riassunto(p99, 2) << " | < 20 |\n"
-       << "| Fall: frame interval max, ms | " << riassunto(fmax, 2) << " | |\n"
-
-       << "| Fall: CPU of the program, % of one core over " << (breve ? 3 : 10) << " s | "
-       << riassunto(cpu, 2) << " | < 2.5 |\n"
-       << "| Fall: CPU of Xvfb, % of one core | " << riassunto(xvfb, 2) << " | < 2.5 |\n"
-       << "| Fall: RSS, MB | " << riassunto(rssC) << " | |\n"
-       << "| Key to screen p50, ms (" << riassunto(kn, 0) << " keys a run) | " << riassunto(k50, 2)
-       << " | |\n"
-       << "| Key to screen p99, ms | " << riassunto(k99, 2) << " | ≤ 17 |\n"
-       << "| Key to screen max, ms | " << riassunto(kmax, 2) << " | |\n"
-       << "| RSS after exercise 1 → after exercise " << numEsercizi << ", MB | "
-       << fmt(es.value(QStringLiteral("rss1")) / 1024.0) << " → "
-       << fmt(es.value(QStringLiteral("rssN")) / 1024.0) << " | no growth |\n"
-       << "| Results append, one writer, records/s | "
-       << fmt(singoli / (uno.value(QStringLiteral("ms"), NAN) / 1000.0), 0) << " | |\n"
-       << "| Results append, 8 concurrent writers, records/s in all | "
-       << fmt(8 * perScrittore / (msOtto / 1000.0), 0) << " | |\n"
-       << "| Results append to files of " << RigheGrandi << " lines, µs a record for both files ("
-       << usGrandi.size() << " runs) | " << riassunto(usGrandi) << " | |\n\n"
-       << "## Method\n\n"
-       << "- Start-up: the real `velmora` executable is started in a fresh folder holding its "
-          "sounds; the driver "
-          "watches the X server for the main window being mapped and grabs its pixels every 2 ms; "
-          "the time is the "
-          "first grab after which nothing changes for 150 ms. The master-volume and sound-server "
-          "start-up are included.\n"
-       << "- Memory: `/proc/<pid>/smaps_rollup` of the real executable 3 s after it settled. Idle "
-          "CPU: "
-          "`/proc/<pid>/stat` user+system time over the idle period, the hidden game window's "
-          "clock ticking.\n"
-       << "- Fall: a driver process links the same libraries and shows the same windows (level 11, "
-          "sound off); it abandons exercises with Esc until the drawn phrase is the longest of the "
-          "bank (39 characters), then watches for "
-       << (breve ? 3 : 10)
-       << " s. Animation frames are "
-          "the expiries of the animation's precise timer, seen through an application-wide event "
-          "filter. A frame draws only the letters that moved by a device pixel, so nothing is "
-          "drawn "
-          "while the letters touch the floor (about 0.1 s at each impact) or rest. CPU is the "
-          "scheduler's time of the driver (`CLOCK_PROCESS_CPUTIME_ID`, which keeps the time of "
-          "threads that ended) and of Xvfb (`/proc/<pid>/task/*/schedstat`) over the whole "
-          "period.\n"
-       << "- Key to screen: after the fall the driver sends correct keys as key events to the "
-          "focused picture box at 40–90 ms intervals; the time runs from just before the key event "
-          "is delivered to the moment the letter's pixels on the X server turn dark blue, watched "
-          "by a thread of the driver with an X connection of its own that reads them without "
-          "pause.\n"
-       << "- Memory over exercises: " << numEsercizi
-       << " whole exercises typed by the driver, RSS after the first "
-          "and after the last.\n"
-       << "- Results append: `ScriviRisultati` to a fresh folder, one process with " << singoli
-       << " records, then 8 "
-          "processes with "
-       << perScrittore
-       << " records each started together (wall-clock time of all); then one process with "
-       << singoli << " records on files that already hold " << RigheGrandi
-       << " lines each, a fresh folder for each run.\n"
-       << "- Start-up and idle CPU figures come from `/proc/<pid>/stat`, whose resolution is 10 "
-          "ms: over 10 s one tick is 0.1 % of a core. The fall's come from schedstat, in "
-          "nanoseconds.\n"
-       << Storia;
+    f.write(banco::riempiModello(QStringLiteral("rapporto.md"), valori).toUtf8());
     log << "report written to " << uscita << "\n";
     return 0;
 }
@@ -949,49 +782,38 @@ int confronto(const QString& vecchio, const QString& nuovo, const QString& uscit
             g.t = leggiCampi(out, QStringLiteral("TASTI"));
             giri.push_back(g);
         }
-    auto valori = [&](const QString& build, const QString& campo, bool tasti = false) {
+    auto misure = [&](const QString& build, const QString& campo, bool tasti = false) {
         std::vector<double> v;
         for (const Giro& g : giri)
             if (g.build == build)
                 v.push_back((tasti ? g.t : g.c).value(campo, NAN));
         return v;
     };
-    QString testo;
-    QTextStream md(&testo);
-    md << "\n## Fall of the longest phrase, before and after\n\n"
-       << "Generated by `scripts/bench.sh --confronto` on "
-       << QDateTime::currentDateTime().toString(Qt::ISODate) << ": " << coppie
-       << " runs of each build, " << secondi
-       << " s of fall each, alternated (before, after, before, ...). CPU is % of one core from "
-          "the scheduler's nanosecond counters of the driver (`CLOCK_PROCESS_CPUTIME_ID`, "
-          "threads that ended included) and of Xvfb (`/proc/<pid>/task/*/schedstat`). The "
-          "letters move for about "
-       << SecondiMoto << " s, then rest on the floor.\n\n"
-       << "| What | Before | After | Change |\n|---|---|---|---|\n";
-    auto riga = [&](const char* cosa, const QString& campo, int decimali, bool tasti = false) {
-        const auto a = valori(QStringLiteral("before"), campo, tasti);
-        const auto b = valori(QStringLiteral("after"), campo, tasti);
-        const double ma = percentile(a, 0.5), mb = percentile(b, 0.5);
-        md << "| " << cosa << " | " << riassunto(a, decimali) << " | " << riassunto(b, decimali)
-           << " | " << (ma > 0 ? fmt((mb - ma) / ma * 100, 0) + QStringLiteral(" %") : QString())
-           << " |\n";
+    QHash<QString, QString> valori = {
+        {QStringLiteral("data"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+        {QStringLiteral("coppie"), QString::number(coppie)},
+        {QStringLiteral("secondi"), QString::number(secondi)},
+        {QStringLiteral("secondiMoto"), QString::number(SecondiMoto)},
     };
-    riga("Program CPU, whole fall", QStringLiteral("cpu"), 2);
-    riga("Xvfb CPU, whole fall", QStringLiteral("xvfb"), 2);
-    riga("Program CPU, letters moving", QStringLiteral("cpuMoto"), 2);
-    riga("Xvfb CPU, letters moving", QStringLiteral("xvfbMoto"), 2);
-    riga("Program CPU, letters resting", QStringLiteral("cpuRiposo"), 2);
-    riga("Xvfb CPU, letters resting", QStringLiteral("xvfbRiposo"), 2);
-    riga("Animation frames a second", QStringLiteral("fps"), 1);
-    riga("Frame interval p50, ms", QStringLiteral("p50"), 2);
-    riga("Frame interval p99, ms", QStringLiteral("p99"), 2);
-    riga("Frame interval max, ms", QStringLiteral("max"), 2);
-    riga("Key to screen p50, ms", QStringLiteral("p50"), 2, true);
-    riga("Key to screen p99, ms", QStringLiteral("p99"), 2, true);
-    riga("Key to screen max, ms", QStringLiteral("max"), 2, true);
-    md << "\nEach run, in order (load average when it started):\n\n"
-       << "| Run | Build | Load 1/5/15 min | Program % | Xvfb % | Moving: program / Xvfb % "
-          "| fps | p99 ms |\n|---|---|---|---|---|---|---|---|\n";
+    // "before | after | change" of one figure.
+    auto confronta = [&](const QString& campo, int decimali, bool tasti) {
+        const auto a = misure(QStringLiteral("before"), campo, tasti);
+        const auto b = misure(QStringLiteral("after"), campo, tasti);
+        const double ma = percentile(a, 0.5), mb = percentile(b, 0.5);
+        return riassunto(a, decimali) + QStringLiteral(" | ") + riassunto(b, decimali) +
+               QStringLiteral(" | ") +
+               (ma > 0 ? fmt((mb - ma) / ma * 100, 0) + QStringLiteral(" %") : QString());
+    };
+    for (const char* campo : {"cpu", "xvfb", "cpuMoto", "xvfbMoto", "cpuRiposo", "xvfbRiposo"})
+        valori.insert(QString::fromLatin1(campo), confronta(QString::fromLatin1(campo), 2, false));
+    valori.insert(QStringLiteral("fps"), confronta(QStringLiteral("fps"), 1, false));
+    for (const char* campo : {"p50", "p99", "max"}) {
+        valori.insert(QString::fromLatin1(campo), confronta(QString::fromLatin1(campo), 2, false));
+        valori.insert(QStringLiteral("tasti.") + QString::fromLatin1(campo),
+                      confronta(QString::fromLatin1(campo), 2, true));
+    }
+    QString righe;
+    QTextStream md(&righe);
     for (size_t i = 0; i < giri.size(); ++i) {
         const Giro& g = giri[i];
         md << "| " << i + 1 << " | " << g.build << " | " << g.carico << " | "
@@ -1002,6 +824,9 @@ int confronto(const QString& vecchio, const QString& nuovo, const QString& uscit
            << fmt(g.c.value(QStringLiteral("fps"), NAN), 1) << " | "
            << fmt(g.c.value(QStringLiteral("p99"), NAN), 2) << " |\n";
     }
+    md.flush();
+    valori.insert(QStringLiteral("giri"), righe);
+    const QString testo = banco::riempiModello(QStringLiteral("confronto.md"), valori);
     QFile f(uscita);
     QString rapporto;
     if (f.open(QIODevice::ReadOnly))

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     passi << Passo{t, Passo::Esc, false};
     Tastiera tastiera(p, r, {passi});
     rispondiNome(QStringLiteral("Misura Latenza"));
-    p.finestra->cmdLetItRain()->click();
+    p.start(600);
     r.ferma();
 
     QList<double> stima;

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
-// What the benchmark drivers read of a process they watch from outside.
+// What the benchmark drivers read of a process they watch from outside, and how they write what
+// they found into the report's templates.
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
+#include <QTextStream>
 #include <unistd.h>
 
 namespace velmora::banco {
@@ -21,6 +25,34 @@ inline double secondiCpu(qint64 pid)
     const QList<QByteArray> campi = riga.mid(riga.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
     return (campi.value(11).toDouble() + campi.value(12).toDouble()) / sysconf(_SC_CLK_TCK);
+}
+
+// The template `nome` of bench/modelli with each {{key}} replaced by its value; a key without a
+// value is left as it is and named on stderr.
+inline QString riempiModello(const QString& nome, const QHash<QString, QString>& valori)
+{
+    QFile f(QStringLiteral(VELMORA_MODELLI "/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) {
+        QTextStream(stderr) << "missing report template " << f.fileName() << "\n";
+        return {};
+    }
+    QString testo = QString::fromUtf8(f.readAll());
+    static const QRegularExpression segnaposto(QStringLiteral("\\{\\{([A-Za-z0-9.]+)\\}\\}"));
+    QString uscita;
+    qsizetype da = 0;
+    for (auto it = segnaposto.globalMatch(testo); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        uscita += testo.mid(da, m.capturedStart() - da);
+        const auto v = valori.constFind(m.captured(1));
+        if (v == valori.constEnd()) {
+            QTextStream(stderr) << "no value for " << m.captured(0) << " in " << nome << "\n";
+            uscita += m.captured(0);
+        } else {
+            uscita += *v;
+        }
+        da = m.capturedEnd();
+    }
+    return uscita + testo.mid(da);
 }
 
 } // namespace velmora::banco

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "exercise/quadrolettere.h"
 
-#include "exercise/stratox11.h"
 #include "pictures/immagini.h"
 #include "state/twips.h"
 
@@ -148,8 +147,6 @@ void QuadroLettere::preparaSchermo()
         QPainter p(&m_fondo);
         p.drawImage(QPoint(0, 0), pixel);
     }
-    if (m_strato)
-        m_strato->setFondo(QImage()); // shared again with the next frame
 }
 
 QRect QuadroLettere::internoDispositivo() const
@@ -192,17 +189,6 @@ QRect QuadroLettere::rettangoloDispositivo(int i) const
 QRect QuadroLettere::rettangoloLettera(int i) const
 {
     return aLogico(rettangoloDispositivo(i), m_dpr);
-}
-
-void QuadroLettere::attendiSchermo()
-{
-    if (m_strato)
-        m_strato->attendi();
-}
-
-bool QuadroLettere::nascosto() const
-{
-    return m_strato && m_strato->nascosta();
 }
 
 void QuadroLettere::mostraLettere(std::vector<LetteraDisegnata> lettere)
@@ -249,22 +235,6 @@ void QuadroLettere::ricolora(int i, QRgb colore)
     mostra({rettangolo(l)});
 }
 
-bool QuadroLettere::preparaStrato()
-{
-    if (m_strato && !m_strato->valePer(window()))
-        m_strato.reset();
-    if (!m_strato && !m_stratoImpossibile) {
-        m_strato = StratoX11::crea(window());
-        m_stratoImpossibile = !m_strato;
-        if (m_strato) {
-            m_strato->setQuandoRiappare([this] { update(); });
-            if (QWindow* w = window()->windowHandle())
-                w->installEventFilter(this);
-        }
-    }
-    return m_strato != nullptr;
-}
-
 void QuadroLettere::mostra(std::vector<QRect> sporchi)
 {
     std::erase_if(sporchi, [](const QRect& r) { return r.isEmpty(); });
@@ -273,42 +243,11 @@ void QuadroLettere::mostra(std::vector<QRect> sporchi)
     const QWindow* w = window()->windowHandle();
     if (!w || !w->isExposed())
         return;
-    if (preparaStrato()) {
-        if (m_strato->nascosta())
-            return; // covered: the frame after it shows again is painted whole
-        if (m_strato->haFondo() || m_strato->setFondo(m_fondo)) {
-            for (const LetteraDisegnata& l : m_lettere)
-                glifo(l.carattere, l.colore); // all made first: the cache moves as it grows
-            std::vector<GlifoPosato> posati;
-            posati.reserve(m_lettere.size());
-            for (const LetteraDisegnata& l : m_lettere)
-                if (!l.carattere.isSpace())
-                    posati.push_back({rettangolo(l).topLeft(), &glifo(l.carattere, l.colore)});
-            // Asked every frame: the menu bar may have moved the box since the last one.
-            const QPoint qui = mapTo(window(), QPoint(0, 0));
-            m_strato->disegna(
-                sporchi, posati,
-                QPoint(arrotonda(qui.x() * m_dpr) + m_bordo, arrotonda(qui.y() * m_dpr) + m_bordo));
-            m_bufferVecchio = true;
-            ++m_disegni;
-            return;
-        }
-        m_strato.reset(); // no shared memory with this server: the window's own way
-        m_stratoImpossibile = true;
-    }
     // Painted now, on the frame's own beat, rather than on a later repaint cycle of the window.
     QRegion regione;
     for (const QRect& r : sporchi)
         regione += aLogico(r.translated(m_bordo, m_bordo), m_dpr).adjusted(-1, -1, 1, 1);
     repaint(regione);
-}
-
-bool QuadroLettere::eventFilter(QObject* o, QEvent* e)
-{
-    // The window system shows the back buffer again: bring it up to date first.
-    if (e->type() == QEvent::Expose && m_bufferVecchio && o == window()->windowHandle())
-        update();
-    return QWidget::eventFilter(o, e);
 }
 
 const QImage& QuadroLettere::maschera(QChar c)
@@ -352,7 +291,6 @@ const QImage& QuadroLettere::glifo(QChar c, QRgb colore)
 void QuadroLettere::paintEvent(QPaintEvent* e)
 {
     preparaSchermo();
-    m_bufferVecchio = false;
     ++m_disegni;
     QPainter p(this);
     // Device pixels from here on: the same ones the server layer draws.
@@ -409,20 +347,21 @@ bool QuadroLettere::event(QEvent* e)
 
 void QuadroLettere::keyPressEvent(QKeyEvent* e)
 {
+    const bool ripetuto = e->isAutoRepeat();
     switch (e->key()) {
     case Qt::Key_Escape:
-        emit carattere(QChar(27));
+        emit carattere(QChar(27), ripetuto);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit carattere(QChar(13));
+        emit carattere(QChar(13), ripetuto);
         return;
     case Qt::Key_Backspace:
-        emit carattere(QChar(8));
+        emit carattere(QChar(8), ripetuto);
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        emit carattere(QChar(9));
+        emit carattere(QChar(9), ripetuto);
         return;
     default:
         break;
@@ -430,14 +369,14 @@ void QuadroLettere::keyPressEvent(QKeyEvent* e)
     // Keys without a character (arrows, Shift, a dead key alone) are not judged.
     const QString testo = e->text();
     for (QChar c : testo)
-        emit carattere(c);
+        emit carattere(c, ripetuto);
 }
 
 void QuadroLettere::inputMethodEvent(QInputMethodEvent* e)
 {
     // Dead keys and compose deliver the accented letter as a commit string.
     for (QChar c : e->commitString())
-        emit carattere(c);
+        emit carattere(c, false);
     e->accept();
 }
 

@@ -4,6 +4,8 @@
 // The picture box where the phrase falls: background picture, a character scale of 120 x 240
 // twips a unit, letters drawn in their colours, keys read as characters.
 
+#include "state/lettere.h"
+
 #include <QHash>
 #include <QImage>
 #include <QWidget>
@@ -11,19 +13,6 @@
 #include <vector>
 
 namespace velmora {
-
-// What a picture box shows where its picture does not reach.
-inline constexpr QRgb SfondoQuadro = qRgb(0, 0, 0);
-
-struct LetteraDisegnata
-{
-    QChar carattere;
-    QRgb colore = 0;
-    double x = 0; // character units
-    double y = 0;
-};
-
-class StratoX11;
 
 class QuadroLettere : public QWidget
 {
@@ -59,15 +48,12 @@ class QuadroLettere : public QWidget
     QRect rettangoloLettera(int i) const;
     // The inner area, inside the frame, in device pixels of the box.
     QRect internoDispositivo() const;
-    // The window system says the window is fully covered or unmapped: nothing is painted.
-    bool nascosto() const;
-    // Returns once the window system shows every frame drawn so far.
-    void attendiSchermo();
     // Frames put on the screen so far.
     int disegni() const { return m_disegni; }
 
   signals:
-    void carattere(QChar c);
+    // A typed character; `ripetuto` when the keyboard repeats a held key.
+    void carattere(QChar c, bool ripetuto);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -76,13 +62,11 @@ class QuadroLettere : public QWidget
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool focusNextPrevChild(bool) override { return false; }
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     // Letter rectangle in device pixels of the inner area.
     QRect rettangolo(const LetteraDisegnata& l) const;
     void preparaSchermo();
-    bool preparaStrato();
     // Puts the rectangles (device pixels of the inner area) on the screen.
     void mostra(std::vector<QRect> sporchi);
     // Where a character's ink lies, device pixels from the letter's position; empty for a space.
@@ -103,9 +87,6 @@ class QuadroLettere : public QWidget
     mutable QHash<char16_t, QRect> m_inchiostro;
     mutable QSizeF m_dpi; // logical dots per inch, cached
     double m_ascesa = 0;
-    std::unique_ptr<StratoX11> m_strato;
-    bool m_stratoImpossibile = false;
-    bool m_bufferVecchio = false; // the window's back buffer misses frames drawn on the server
     int m_disegni = 0;
 };
 

@@ -24,6 +24,11 @@ Generatore::Generatore() : m_base(std::random_device{}())
     m_motore.seed(mescola(m_base));
 }
 
+Generatore::Generatore(std::uint64_t base) : m_base(base)
+{
+    m_motore.seed(mescola(m_base));
+}
+
 void Generatore::semina(float valore)
 {
     ++m_semine;

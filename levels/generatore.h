@@ -14,6 +14,8 @@ class Generatore
 {
   public:
     Generatore();
+    // A generator whose every draw follows from `base` and the seeds: the same exercise twice.
+    explicit Generatore(std::uint64_t base);
     void semina(float valore);
     // Uniform in [0, 1), single precision.
     float prossimo();

@@ -9,12 +9,18 @@ namespace velmora {
 
 void CaricaLivello(Dichiarazioni& d, int livello, ScatolaLivelli& scatola)
 {
+    CaricaLivello(d, livello, scatola, generatore(), secondiDaMezzanotte());
+}
+
+void CaricaLivello(Dichiarazioni& d, int livello, ScatolaLivelli& scatola, Generatore& g,
+                   float seme)
+{
     scatola.selezionaIndice(static_cast<qint16>(livello - 1));
     scatola.ridisegnaSubito();
-    generatore().semina(secondiDaMezzanotte());
+    g.semina(seme);
     QString risultato;
     if (livello >= 1 && livello <= NumLivelli)
-        risultato = FrasiLiv(livello, generatore().prossimo());
+        risultato = FrasiLiv(livello, g.prossimo());
     else
         scatola.messaggio(MessaggioScegliLivello);
     d.Frase = risultato;

@@ -25,6 +25,12 @@ inline const QString MessaggioScegliLivello = QStringLiteral("Scegli il livello"
 
 // Selects the level in the box, reseeds, draws a phrase of the level into Frase; for a level
 // outside 1..10 shows "Scegli il livello" and leaves Frase empty.
+class Generatore;
+
+// Draws a phrase of the level into `Frase`, reseeding the generator with `seme` (the time of day)
+// first; the level box selects the level, and says "Scegli il livello" when there is none.
 void CaricaLivello(Dichiarazioni& d, int livello, ScatolaLivelli& scatola);
+void CaricaLivello(Dichiarazioni& d, int livello, ScatolaLivelli& scatola, Generatore& generatore,
+                   float seme);
 
 } // namespace velmora

@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "mainwindow/frmmain.h"
 
-#include "exercise/barrastato.h"
-#include "exercise/quadrolettere.h"
+#include "controller/esercizio.h"
 #include "mainwindow/dialoghi.h"
 #include "mainwindow/etichetta.h"
 #include "pictures/immagini.h"
@@ -124,8 +123,8 @@ class ClientePrincipale : public QWidget
     frmMain* m_f;
 };
 
-frmMain::frmMain(Dichiarazioni& d, const Orologio& orologio, Dipendenze dipendenze, QWidget* parent)
-    : QMainWindow(parent), m_d(d), m_orologio(orologio), m_dip(std::move(dipendenze))
+frmMain::frmMain(Dichiarazioni& d, Esercizio& esercizio, Dipendenze dipendenze, QWidget* parent)
+    : QMainWindow(parent), m_d(d), m_esercizio(esercizio), m_dip(std::move(dipendenze))
 {
     setObjectName(QStringLiteral("frmMain"));
     if (m_dip.cartellaLavoro.isEmpty())
@@ -138,9 +137,22 @@ frmMain::frmMain(Dichiarazioni& d, const Orologio& orologio, Dipendenze dipenden
     connect(m_mci33, &Mci::fatto, this, &frmMain::Mci33_Done);
     creaMenu();
     creaControlli();
+    // The background music stays off while an exercise runs.
+    connect(&m_esercizio, &Esercizio::iniziato, this,
+            [this] { m_mci33->comando(QStringLiteral("Stop")); });
+    connect(&m_esercizio, &Esercizio::chiuso, this, &frmMain::esercizioChiuso);
+    connect(&m_esercizio, &Esercizio::nascosto, this, &frmMain::giocoNascosto);
+    connect(&m_esercizio, &Esercizio::finito, this, [this] { m_startInCorso = false; });
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::setFinestraGioco(QWidget* gioco)
+{
+    m_gioco = gioco;
+    if (m_gioco)
+        m_gioco->installEventFilter(this);
+}
 
 void frmMain::creaMenu()
 {
@@ -351,9 +363,10 @@ void frmMain::applicaFattore(const Adattamento& a)
         layout()->activate();
     disponi();
     centralWidget()->update();
-    if (m_game) {
-        m_game->setFattore(m_fattore);
-        m_game->setFixedSize(size());
+    emit fattoreCambiato(m_fattore);
+    if (m_gioco) {
+        // Same size, and the same outer top-left corner once the window system adds the frames.
+        m_gioco->setFixedSize(size());
     }
 }
 
@@ -383,8 +396,8 @@ void frmMain::adattaAlloSchermo(bool posiziona)
         m_cornice = c;
         move(posizioneIniziale(area, size(), c));
         // Same outer top-left corner once the window system adds the frames.
-        if (m_game)
-            m_game->move(pos());
+        if (m_gioco)
+            m_gioco->move(pos());
     }
 }
 
@@ -401,7 +414,7 @@ bool frmMain::event(QEvent* e)
             m_controlloInAttesa = true;
             QTimer::singleShot(0, this, [this] {
                 m_controlloInAttesa = false;
-                if (isVisible() && !(m_game && m_game->isVisible()))
+                if (isVisible() && !(m_gioco && m_gioco->isVisible()))
                     adattaAlloSchermo(false);
             });
         }
@@ -416,22 +429,16 @@ void frmMain::Form_Load()
 {
     m_volume->ApriMixer([this](const QString& testo) { messaggio(testo); });
     setWindowTitle(TitoloFinestra);
-    if (!m_game) {
-        m_game = std::make_unique<OUTFrm01>(m_d, m_orologio, *this, m_dip.cue);
-        // Queued: the game window has finished hiding (and left its modal state) by then.
-        connect(m_game.get(), &OUTFrm01::nascosta, this, &frmMain::tornaAStart,
-                Qt::QueuedConnection);
-        m_game->installEventFilter(this);
-    }
-    m_game->setWindowTitle(TitoloFinestra);
-    m_game->setCartellaLavoro(m_dip.cartellaLavoro);
+    if (m_gioco)
+        m_gioco->setWindowTitle(TitoloFinestra);
     m_livelliCmb->setCurrentIndex(0);
     const LuoghiPercorso luoghi = LuoghiPercorso::dalSistema(m_dip.cartellaLavoro);
     if (assicuraFilePercorso(luoghi).isEmpty())
         qWarning("velmora: impossibile creare %s in %s", qPrintable(FilePercorso),
                  qPrintable(luoghi.configUtente));
     setWindowState(Qt::WindowNoState);
-    m_game->setWindowState(Qt::WindowNoState);
+    if (m_gioco)
+        m_gioco->setWindowState(Qt::WindowNoState);
 
     m_logico = dimensioneFinestraTwips(LarghezzaOUT, AltezzaOUT, AltezzaFrame1);
     adattaAlloSchermo(true);
@@ -472,10 +479,12 @@ void frmMain::mnuInfo_Click()
 
     const double larghezzaOUT = pixelATwips(m_out->width(), logicalDpiX() * m_fattore);
     const double altezzaOUT = pixelATwips(m_out->height(), logicalDpiY() * m_fattore);
-    m_d.Frase = ACapo();
-    m_d.Frase += QStringLiteral("Velmora di parole") + ACapo();
-    m_d.Frase += QStringLiteral("Gioco didattico (adattamento)") + ACapo();
-    m_d.Frase += CreditoAutore + ACapo();
+    // The texts are built apart from the exercise's phrase: an abandoned exercise's tail must
+    // stay a tail of the phrase it came from.
+    QString testo = ACapo();
+    testo += QStringLiteral("Velmora di parole") + ACapo();
+    testo += QStringLiteral("Gioco didattico (adattamento)") + ACapo();
+    testo += CreditoAutore + ACapo();
     m_label2->setLarghezza(larghezzaOUT);
     m_label3[0]->setLarghezza(larghezzaOUT);
     m_label2->setAltezza(altezzaOUT);
@@ -483,20 +492,19 @@ void frmMain::mnuInfo_Click()
     f2.setFamily(QStringLiteral("COURIER NEW"));
     f2.setPointSizeF(24);
     m_label2->setCarattere(f2);
-    m_label2->setCaption(m_d.Frase);
+    m_label2->setCaption(testo);
 
-    m_d.Frase = ACapo();
-    m_d.Frase += QStringLiteral("Istruzioni") + ACapo();
-    m_d.Frase += ACapo();
-    m_d.Frase += QStringLiteral("Digita le parole che cadono nel minor tempo possibile ");
-    m_d.Frase +=
-        QStringLiteral("rispettando le maiuscole e minuscole e la punteggiatura!") + ACapo();
-    m_d.Frase += QStringLiteral("Prima di iniziare scegli il livello di gioco.") + ACapo();
-    m_d.Frase += QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + ACapo();
-    m_d.Frase += QStringLiteral("ed il tuo Nome.") + ACapo();
-    m_d.Frase += ACapo();
-    m_d.Frase += QStringLiteral("Premi ESC per abbandonare.") + ACapo();
-    m_d.Frase += QStringLiteral("START per iniziare!") + ACapo();
+    testo = ACapo();
+    testo += QStringLiteral("Istruzioni") + ACapo();
+    testo += ACapo();
+    testo += QStringLiteral("Digita le parole che cadono nel minor tempo possibile ");
+    testo += QStringLiteral("rispettando le maiuscole e minuscole e la punteggiatura!") + ACapo();
+    testo += QStringLiteral("Prima di iniziare scegli il livello di gioco.") + ACapo();
+    testo += QStringLiteral("Ti verrà chiesto di inserire il tuo Cognome") + ACapo();
+    testo += QStringLiteral("ed il tuo Nome.") + ACapo();
+    testo += ACapo();
+    testo += QStringLiteral("Premi ESC per abbandonare.") + ACapo();
+    testo += QStringLiteral("START per iniziare!") + ACapo();
     QFont f3 = m_label3[0]->carattere();
     f3.setFamily(QStringLiteral("COURIER NEW"));
     m_label3[0]->setCarattere(f3);
@@ -505,13 +513,13 @@ void frmMain::mnuInfo_Click()
     m_label3[0]->setCarattere(f3);
     m_label3[1]->setCarattere(m_label3[0]->carattere());
     m_label3[0]->setColoreTesto(colorePalette(0));
-    m_label3[0]->setCaption(m_d.Frase);
+    m_label3[0]->setCaption(testo);
     QCoreApplication::processEvents();
     m_label3[1]->setLarghezza(larghezzaOUT);
     m_label3[1]->setTop(m_label3[0]->top() - ScostamentoOmbra);
     m_label3[1]->setLeft(m_label3[0]->left() - ScostamentoOmbra);
     m_label3[1]->setColoreTesto(colorePalette(11));
-    m_label3[1]->setCaption(m_d.Frase);
+    m_label3[1]->setCaption(testo);
 }
 
 void frmMain::InserisciAlunno()
@@ -527,8 +535,8 @@ void frmMain::InserisciAlunno()
 
 void frmMain::cmdLetItRain_Click()
 {
-    // START cannot run twice: the game window is modal, and this guards the prompt too.
-    if (m_startInCorso)
+    // START cannot run twice: this guards the prompt, and the exercise until it is over.
+    if (m_startInCorso || m_esercizio.inCorso())
         return;
     m_startInCorso = true;
     if (m_livelliCmb->currentIndex() < 0) {
@@ -543,15 +551,30 @@ void frmMain::cmdLetItRain_Click()
         m_startInCorso = false;
         return;
     }
-    m_d.Secondi = 0;
-    m_game->centralWidget()->update();
     m_volume->ricollega();
     m_mci33->comando(QStringLiteral("Stop"));
-    m_game->Sb1()->disponi(larghezzaTwips());
-    m_game->mostraModale();
-    tornaAStart();
-    m_startInCorso = false;
-    segnalaSalvataggio(m_game->salvataggio());
+    RichiestaEsercizio richiesta;
+    richiesta.livello = indiceLivello() + 1;
+    richiesta.nomeAlunno = m_d.NomeAlunno;
+    richiesta.suono = m_d.suonoAttivo();
+    richiesta.cartellaLavoro = m_dip.cartellaLavoro;
+    richiesta.larghezzaBarra = larghezzaTwips();
+    richiesta.scatola = this;
+    m_esercizio.avvia(richiesta);
+}
+
+void frmMain::esercizioChiuso(const EsitoChiusura& esito)
+{
+    mostraRisultato(esito.testo);
+    segnalaSalvataggio(esito.salvataggio);
+}
+
+void frmMain::giocoNascosto()
+{
+    if (m_d.suonoAttivo())
+        m_mci33->comando(QStringLiteral("Play"));
+    // Queued: the game window has finished hiding (and left its modal state) by then.
+    QTimer::singleShot(0, this, &frmMain::tornaAStart);
 }
 
 void frmMain::segnalaSalvataggio(const EsitoSalvataggio& esito)
@@ -624,7 +647,7 @@ bool frmMain::eventFilter(QObject* o, QEvent* e)
 {
     // Where the compositor places every window itself (Wayland) the game window cannot be put
     // over this one: this one steps aside while the game window shows.
-    if (m_game && o == m_game.get() && !e->spontaneous() &&
+    if (m_gioco && o == m_gioco.data() && !e->spontaneous() &&
         QGuiApplication::platformName().startsWith(u"wayland")) {
         if (e->type() == QEvent::Show)
             hide();

@@ -5,11 +5,10 @@
 // the level box, the pupil's name, the sound picture and the volume knob, and the menus.
 
 #include "exercise/bordo3d.h"
-#include "exercise/finestre.h"
-#include "exercise/outfrm01.h"
+#include "levels/livellim.h"
+#include "results/risultati.h"
 #include "state/adattamento.h"
 #include "state/dichiarazioni.h"
-#include "state/orologio.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,8 +26,11 @@ class QPushButton;
 
 namespace velmora {
 
+class Esercizio;
 class Etichetta;
+class Mci;
 class Volume;
+struct EsitoChiusura;
 
 // Start-up sizes, twips.
 constexpr double MargineOUT = 245;
@@ -50,18 +52,20 @@ QTransform logicoAPixel(QSizeF logico, QSize client);
 struct Dipendenze
 {
     Mci* musica = nullptr; // made as the real MIDI player when null
-    LettoreCue cue;        // made as real cue players when null
     QString dispositivoMixer = QStringLiteral("default");
     QString cartellaLavoro; // working directory when empty
 };
 
-class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLivelli
+class frmMain : public QMainWindow, public ScatolaLivelli
 {
     Q_OBJECT
   public:
-    frmMain(Dichiarazioni& d, const Orologio& orologio, Dipendenze dipendenze = {},
+    frmMain(Dichiarazioni& d, Esercizio& esercizio, Dipendenze dipendenze = {},
             QWidget* parent = nullptr);
     ~frmMain() override;
+
+    // The game window, which start-up gives this window's caption and rectangle.
+    void setFinestraGioco(QWidget* gioco);
 
     // Start-up, in the order of its steps.
     void Form_Load();
@@ -78,12 +82,12 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     void segnalaSalvataggio(const EsitoSalvataggio& esito);
     void Mci33_Done(qint16 codice);
 
-    // FinestraPrincipale
-    int indiceLivello() const override;
-    ScatolaLivelli& scatolaLivelli() override { return *this; }
-    Mci& musica() override { return *m_mci33; }
-    void mostraRisultato(const QString& testo) override;
-    double larghezzaTwips() const override;
+    int indiceLivello() const;
+    Mci& musica() { return *m_mci33; }
+    // Empties the title label and shows the result as the shadowed text block.
+    void mostraRisultato(const QString& testo);
+    // Width of the window in twips, for the game window's status bar.
+    double larghezzaTwips() const;
 
     // ScatolaLivelli
     void selezionaIndice(int indice) override;
@@ -91,7 +95,6 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     void messaggio(const QString& testo) override;
 
     // Controls, by their names.
-    OUTFrm01* game() const { return m_game.get(); }
     QWidget* OUT() const { return m_out; }
     QFrame* Frame1() const { return m_frame1; }
     QComboBox* LivelliCmb() const { return m_livelliCmb; }
@@ -109,6 +112,10 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     Penna& penna() { return m_penna; }
     // Share of the layout's own pixels a window unit is drawn with (1 when the window fits).
     double fattore() const { return m_fattore; }
+
+  signals:
+    // Both windows are drawn at this factor (see state/adattamento.h).
+    void fattoreCambiato(double fattore);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -129,13 +136,15 @@ class frmMain : public QMainWindow, public FinestraPrincipale, public ScatolaLiv
     void avvisoSalvataggio(const QStringList& avvisi);
     // Activates this window with the focus on START.
     void tornaAStart();
+    void esercizioChiuso(const EsitoChiusura& esito);
+    void giocoNascosto();
 
     Dichiarazioni& m_d;
-    const Orologio& m_orologio;
+    Esercizio& m_esercizio;
     Dipendenze m_dip;
     std::unique_ptr<Volume> m_volume;
     Mci* m_mci33 = nullptr;
-    std::unique_ptr<OUTFrm01> m_game;
+    QPointer<QWidget> m_gioco;
     QWidget* m_out = nullptr;
     QFrame* m_frame1 = nullptr;
     QComboBox* m_livelliCmb = nullptr;

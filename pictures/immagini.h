@@ -12,6 +12,9 @@
 
 namespace velmora {
 
+// What a picture box shows where its picture does not reach.
+inline constexpr QRgb SfondoQuadro = qRgb(0, 0, 0);
+
 // The scales at which the generator draws a picture.
 inline constexpr double ScaleImmagini[] = {1, 1.5, 2, 3, 4, 5};
 

@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils
-      libxcb1-dev libxcb-shm0-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
+      libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
       openbox weston qt6-wayland x11-xserver-utils
       libminizip-dev poppler-utils)
 missing=()

@@ -2,33 +2,46 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "state/orologio.h"
 
-#include <QEventLoop>
 #include <QTimer>
 #include <cmath>
 
 namespace velmora {
 
-void Pausa(const Orologio& orologio, double secondi)
+namespace {
+class SvegliaReale : public Sveglia
 {
-    if (!(secondi > 0))
-        return;
-    const double fine = orologio.adesso() + secondi;
-    QEventLoop attesa;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    auto arma = [&] {
-        const double resto = fine - orologio.adesso();
-        if (resto <= 0) {
-            attesa.quit();
-            return;
-        }
-        timer.start(static_cast<int>(std::ceil(resto * 1000.0)));
-    };
-    QObject::connect(&timer, &QTimer::timeout, &attesa, arma);
-    arma();
-    if (timer.isActive())
-        attesa.exec();
+  public:
+    SvegliaReale()
+    {
+        // Frames and waits keep their millisecond; a coarse timer may fire 5 % late.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // A copy: what runs may arm this timer again with something else to do.
+            if (const auto f = scatta)
+                f();
+        });
+    }
+    void avvia(double secondi, bool ripeti) override
+    {
+        m_timer.setSingleShot(!ripeti);
+        m_timer.start(std::max(0, static_cast<int>(std::lround(secondi * 1000.0))));
+    }
+    void ferma() override { m_timer.stop(); }
+    bool attiva() const override { return m_timer.isActive(); }
+
+  private:
+    QTimer m_timer;
+};
+} // namespace
+
+float Orologio::secondiDaMezzanotte() const
+{
+    return static_cast<float>(dataOra().time().msecsSinceStartOfDay()) / 1000.0f;
+}
+
+std::unique_ptr<Sveglia> OrologioReale::sveglia() const
+{
+    return std::make_unique<SvegliaReale>();
 }
 
 } // namespace velmora

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "app/avvio/avvio.h"
+#include "app/velmora/programma.h"
 #include "app/velmora/verifica.h"
-#include "mainwindow/frmmain.h"
 #include "pictures/immagini.h"
-#include "state/dichiarazioni.h"
-#include "state/orologio.h"
 
 #include <QIcon>
 #include <cstring>
@@ -24,8 +22,8 @@ int main(int argc, char* argv[])
     velmora::installaSostituzioniFont();
 
     velmora::Dichiarazioni stato;
-    velmora::OrologioReale orologio;
-    velmora::frmMain finestra(stato, orologio);
+    velmora::ProgrammaVelmora programma(stato);
+    velmora::frmMain& finestra = programma.principale();
     finestra.Form_Load();
     finestra.show();
     // Without a window manager nobody activates the first window, and its shortcuts (F10) would

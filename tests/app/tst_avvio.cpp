@@ -112,7 +112,7 @@ void TestAvvio::f10ApreIlMenuDellaFinestraPrincipale()
     QFETCH(QString, controllo);
     Programma p;
     p.finestra->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.finestra.get()));
+    QVERIFY(QTest::qWaitForWindowActive(p.finestra));
     QWidget* w = p.finestra->findChild<QWidget*>(controllo);
     QVERIFY(w);
     w->setFocus();
@@ -150,7 +150,7 @@ void TestAvvio::f10ApreIlMenuDellaFinestraPrincipale()
 
 void TestAvvio::f10NellaFinestraDiGiocoNonFaNulla()
 {
-    Programma p;
+    Programma p(true, true, true);
     QString problema = QStringLiteral("the phrase never fell");
     QTimer prova;
     prova.setInterval(20);
@@ -167,7 +167,7 @@ void TestAvvio::f10NellaFinestraDiGiocoNonFaNulla()
         problema.clear();
         if (QApplication::activePopupWidget())
             problema = QStringLiteral("a menu opened");
-        else if (p.finestra->game()->menuBar()->activeAction())
+        else if (p.gioco->menuBar()->activeAction())
             problema = QStringLiteral("the game window's menu bar was activated");
         else if (p.d.NumErrori != errori || p.d.NumBattute != battute ||
                  p.d.FraseRestante != restante)
@@ -178,7 +178,7 @@ void TestAvvio::f10NellaFinestraDiGiocoNonFaNulla()
     });
     prova.start();
     rispondiNome(QStringLiteral("Viola Ugo"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start(60));
     QVERIFY2(problema.isEmpty(), qPrintable(problema));
     QVERIFY(p.d.Abbandono);
     QCOMPARE(p.d.NumErrori, 1); // Esc alone

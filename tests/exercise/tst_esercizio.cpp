@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
-// Whole exercises on the real windows, typed with real key events.
+// Whole exercises on the real windows, typed with real key events, on the fake clock (one runs
+// in real time).
 
 #include "exercise/barrastato.h"
 #include "exercise/quadrolettere.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -68,6 +70,10 @@ class TestEsercizio : public QObject
     void senzaLivelloStartAvvisaENonParte();
     void unRisultatoNonSalvatoVieneSegnalato();
     void conSuonoAccesoLaMusicaRiprendeAllaFine();
+    void lOrologioFintoDaFileIdenticiAdOgniEsecuzione();
+    void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi_data();
+    void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi();
+    void ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto();
 };
 
 void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data()
@@ -86,10 +92,10 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
     scegliLivello(p, livello);
     Alunno alunno(p);
     QRect rettangoloGioco;
-    connect(p.finestra->game(), &OUTFrm01::ripetizioneIniziata, this,
-            [&] { rettangoloGioco = p.finestra->game()->frameGeometry(); });
+    connect(p.esercizio, &Esercizio::frasePresentata, this,
+            [&] { rettangoloGioco = p.gioco->frameGeometry(); });
     rispondiNome(QStringLiteral("Rossi Maria"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
     QCOMPARE(rettangoloGioco, p.finestra->frameGeometry());
 
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
@@ -102,7 +108,7 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
         battute += static_cast<int>(f.size());
     QCOMPARE(p.d.NumBattute, battute);
     QCOMPARE(p.d.NumErrori, 0);
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
     QVERIFY(p.finestra->isEnabled());
     // Closed exactly once: one record in each file, the result on the main window.
     const QString cartella = p.cartella.filePath(QStringLiteral("risultati/"));
@@ -119,7 +125,7 @@ void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolt
     // Cue players opened once per exercise, the applause after every phrase (sound off: silent).
     QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Open")), 1);
     QCOMPARE(contaComandi(p.registro, QStringLiteral("MciApplausi:Play")), 0);
-    QCOMPARE(p.finestra->game()->Sb1()->testo(6),
+    QCOMPARE(p.gioco->Sb1()->testo(6),
              QStringLiteral(" Liv.:") + QStringLiteral(" %1 ").arg(livello + 10));
 }
 
@@ -129,10 +135,10 @@ void TestEsercizio::escNellaPrimaRipetizioneAbbandonaSenzaRegistrare()
     scegliLivello(p, 1);
     Alunno alunno(p, {Piano{3, {}}});
     rispondiNome(QStringLiteral("Bianchi Luca"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
 
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
     QVERIFY(p.d.Abbandono);
     QVERIFY(!p.d.FraseAttiva);
     QCOMPARE(p.d.NumFrase, 1);
@@ -149,7 +155,7 @@ void TestEsercizio::escNellUltimaRipetizioneChiudeComunque()
     scegliLivello(p, 2);
     Alunno alunno(p, {Piano{}, Piano{}, Piano{}, Piano{2, {}}});
     rispondiNome(QStringLiteral("Verdi Anna"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
 
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
     QVERIFY(p.d.Abbandono);
@@ -176,25 +182,23 @@ void TestEsercizio::iTastiDellaPausaInizialeSonoErrori()
     Alunno alunno(p);
     if (dopoUnEsercizio) {
         rispondiNome(QStringLiteral("Neri Paolo"));
-        p.finestra->cmdLetItRain()->click();
+        QVERIFY(p.start());
         QCOMPARE(p.d.NumErrori, 0);
     }
 
     // During the pause before the first phrase nothing is expected yet.
-    auto* game = p.finestra->game();
     int nellaPausa = 0;
-    QTimer sonda;
-    sonda.setInterval(50);
-    connect(&sonda, &QTimer::timeout, game, [&] {
-        QWidget* quadro = game->OUTpct();
-        if (game->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
+    std::unique_ptr<Sveglia> sonda = p.orologio().sveglia();
+    sonda->scatta = [&] {
+        QWidget* quadro = p.gioco->OUTpct();
+        if (p.gioco->isVisible() && p.d.NumFrase == 0 && !p.d.FraseAttiva && nellaPausa < 2 &&
             (!QApplication::focusWidget() || QApplication::focusWidget() == quadro) &&
             digita(u'g', quadro))
             ++nellaPausa;
-    });
-    sonda.start();
+    };
+    sonda->avvia(0.05, true);
     rispondiNome(QStringLiteral("Neri Paolo"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
     QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
     QCOMPARE(nellaPausa, 2);
     QCOMPARE(p.d.NumErrori, 2);
@@ -216,13 +220,14 @@ void TestEsercizio::dopoLEsercizioUnEscNonChiudeIlProgramma()
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
              "xdotool is not installed");
     QFETCH(QString, fine);
-    Programma p;
+    // The exercise in real time, as the pupil meets it.
+    Programma p(true, true, true);
     scegliLivello(p, 1);
-    OUTFrm01* game = p.finestra->game();
+    OUTFrm01* game = p.gioco;
     std::unique_ptr<Alunno> alunno;
     if (fine == u"completo")
         alunno = std::make_unique<Alunno>(p);
-    connect(game, &OUTFrm01::ripetizioneIniziata, this, [&](int n) {
+    connect(p.esercizio, &Esercizio::frasePresentata, this, [&](int n) {
         if (n != 0)
             return;
         QTimer::singleShot(300, game, [&] {
@@ -234,15 +239,28 @@ void TestEsercizio::dopoLEsercizioUnEscNonChiudeIlProgramma()
             }
         });
     });
+    bool finito = false;
+    connect(p.esercizio, &Esercizio::finito, this, [&] {
+        finito = true;
+        if (fine == u"completo")
+            premiTasti({QStringLiteral("Escape")});
+    });
     // Ending the program quits every running event loop with 0; this one ends by itself with 7.
     QEventLoop ciclo;
     QTimer::singleShot(0, &ciclo, [&] {
         rispondiNome(QStringLiteral("Rossi Maria"));
         p.finestra->cmdLetItRain()->click();
-        if (fine == u"completo")
-            premiTasti({QStringLiteral("Escape")});
-        QTimer::singleShot(1500, &ciclo, [&] { ciclo.exit(7); });
     });
+    QTimer controllo;
+    controllo.setInterval(100);
+    int dopo = 0;
+    connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+        // Some time after the end, for the last Esc to arrive.
+        if (finito && ++dopo == 15)
+            ciclo.exit(7);
+    });
+    controllo.start();
+    QTimer::singleShot(60000, &ciclo, [&] { ciclo.exit(8); });
     QCOMPARE(ciclo.exec(), 7);
     QVERIFY(!game->isVisible());
     QCOMPARE(p.d.NumFrase, fine == u"completo" ? 4 : 1);
@@ -257,7 +275,7 @@ void TestEsercizio::senzaNomeNonPartenessunEsercizio()
     rispondiNome(QString(), false, &proposta);
     p.finestra->cmdLetItRain()->click();
     QCOMPARE(proposta, QString());
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
     QCOMPARE(p.d.Secondi, 12.5);
     QVERIFY(!p.registro.contains(QStringLiteral("Mci33:Stop")));
 }
@@ -271,7 +289,7 @@ void TestEsercizio::senzaLivelloStartAvvisaENonParte()
     p.finestra->cmdLetItRain()->click();
     QCOMPARE(testo, QStringLiteral("Scegli il livello"));
     QCOMPARE(titolo, QStringLiteral("Velmora_Lettere"));
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(!p.gioco->isVisible());
 }
 
 void TestEsercizio::unRisultatoNonSalvatoVieneSegnalato()
@@ -288,9 +306,10 @@ void TestEsercizio::unRisultatoNonSalvatoVieneSegnalato()
     scegliLivello(p, 1);
     Alunno alunno(p);
     rispondiNome(QStringLiteral("Gialli Ugo"));
-    p.finestra->cmdLetItRain()->click();
     QString testo;
-    chiudiMessaggio(&testo);
+    // The message comes once the exercise is over.
+    connect(p.esercizio, &Esercizio::iniziato, this, [&] { chiudiMessaggio(&testo); });
+    QVERIFY(p.start());
     QTRY_VERIFY_WITH_TIMEOUT(!testo.isEmpty(), 5000);
     QVERIFY(testo.startsWith(QStringLiteral("Non è stato possibile salvare i risultati")));
     QVERIFY(testo.contains(QStringLiteral("DatiLett.txt")));
@@ -306,13 +325,107 @@ void TestEsercizio::conSuonoAccesoLaMusicaRiprendeAllaFine()
     p.registro.clear();
     Alunno alunno(p, {Piano{1, {}}});
     rispondiNome(QStringLiteral("Blu Rita"));
-    p.finestra->cmdLetItRain()->click();
+    QVERIFY(p.start());
     const QStringList attesi = {QStringLiteral("Mci33:Stop"),       QStringLiteral("Mci33:Stop"),
                                 QStringLiteral("MciApplausi:Open"), QStringLiteral("MciClick:Open"),
                                 QStringLiteral("MciPing:Open"),     QStringLiteral("MciClick:Prev"),
                                 QStringLiteral("MciClick:Play"),    QStringLiteral("Mci33:Play"),
                                 QStringLiteral("MciPing:Prev"),     QStringLiteral("MciPing:Play")};
     QCOMPARE(p.registro, attesi);
+}
+
+void TestEsercizio::lOrologioFintoDaFileIdenticiAdOgniEsecuzione()
+{
+    // The same phrases, keys and clock give the same bytes, date and rate included.
+    QList<QByteArray> file;
+    for (int volta = 0; volta < 2; ++volta) {
+        Programma p;
+        scegliLivello(p, 3);
+        Alunno alunno(p, {Piano{-1, QStringLiteral("x")}});
+        rispondiNome(QStringLiteral("Rossi Maria"));
+        QVERIFY(p.start());
+        QByteArray dati;
+        for (const QString& nome :
+             {QStringLiteral("DatiLett.txt"), QStringLiteral("DatiLett.csv")}) {
+            QFile f(p.cartella.filePath(QStringLiteral("risultati/") + nome));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            dati += f.readAll();
+        }
+        file << dati;
+    }
+    QCOMPARE(file[1], file[0]);
+    // Five phrases of level 13 typed a key every 5 ms, one wrong key, six seconds in all.
+    QVERIFY(file[0].contains("\r\nRossi Maria               VelmoraLettere Liv13 B/m: 1283Err: 1"
+                             "    12-13-2026 10:00:06 Av: 5\r\n"));
+    QVERIFY(file[0].endsWith("\r\nRossi Maria; VelmoraLettere Liv13; 1283; 1;12-13-2026 "
+                             "10:00:06; 5\r\n"));
+}
+
+void TestEsercizio::dopoUnaFraseCompletaLaProssimaAttendeGliApplausi_data()
+{
+    QTest::addColumn<bool>("suono");
+    QTest::addColumn<double>("attesa");
+    QTest::newRow("col suono: gli applausi") << true << 2.0;
+    QTest::newRow("senza suono: un secondo") << false << 1.0;
+}
+
+void TestEsercizio::dopoUnaFraseCompletaLaProssimaAttendeGliApplausi()
+{
+    QFETCH(bool, suono);
+    QFETCH(double, attesa);
+    Programma p;
+    scegliLivello(p, 1);
+    if (suono)
+        p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    Alunno alunno(p);
+    QList<double> inizi;
+    double completata = -1;
+    connect(p.esercizio, &Esercizio::frasePresentata, this,
+            [&] { inizi << p.orologio().adesso(); });
+    connect(p.esercizio, &Esercizio::tastoGiudicato, this, [&](const TastoGiudicato& t) {
+        if (t.giusto && t.posizione == t.frase.size() && inizi.size() == 1)
+            completata = p.orologio().adesso();
+    });
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QVERIFY(inizi.size() >= 2 && completata > 0);
+    // The next phrase after the wait and the frame that sees the end, not before.
+    QVERIFY2(inizi[1] - completata >= attesa && inizi[1] - completata < attesa + 0.05,
+             qPrintable(QString::number(inizi[1] - completata)));
+    QCOMPARE(p.registro.count(QStringLiteral("MciApplausi:Stop")), suono ? 4 : 0);
+}
+
+void TestEsercizio::ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto()
+{
+    Programma p;
+    scegliLivello(p, 1);
+    QList<TastoGiudicato> tasti;
+    connect(p.esercizio, &Esercizio::tastoGiudicato, this,
+            [&](const TastoGiudicato& t) { tasti << t; });
+    QString frase;
+    connect(p.esercizio, &Esercizio::frasePresentata, this, [&] {
+        frase = p.d.Frase;
+        QWidget* quadro = p.gioco->OUTpct();
+        digita(frase.front(), quadro);
+        digita(u'#', quadro);
+        // Held down: the keyboard repeats it.
+        QKeyEvent ripetuto(QEvent::KeyPress, Qt::Key_NumberSign, Qt::NoModifier,
+                           QStringLiteral("#"), true);
+        QApplication::sendEvent(quadro, &ripetuto);
+        digita(QChar(27), quadro);
+    });
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QCOMPARE(tasti.size(), 4);
+    QVERIFY(tasti[0].giusto && tasti[0].atteso == frase.front() && tasti[0].posizione == 1);
+    QVERIFY(!tasti[1].giusto && tasti[1].atteso == frase.at(1) && tasti[1].battuto == u'#');
+    QCOMPARE(tasti[1].posizione, 2);
+    QVERIFY(!tasti[1].ripetuto && tasti[2].ripetuto);
+    QCOMPARE(tasti[3].battuto, QChar(27));
+    for (const TastoGiudicato& t : tasti) {
+        QCOMPARE(t.frase, frase);
+        QCOMPARE(t.numFrase, 0);
+    }
 }
 
 QTEST_MAIN(TestEsercizio)

@@ -182,15 +182,15 @@ void TestFinestre::lAvvioCreaIlFilePercorsoSeManca()
              codificaAnsi(cartellaPredefinita()) + "\r\n");
     QCOMPARE(p.finestra->windowTitle(),
              QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005"));
-    QCOMPARE(p.finestra->game()->windowTitle(), p.finestra->windowTitle());
+    QCOMPARE(p.gioco->windowTitle(), p.finestra->windowTitle());
     QCOMPARE(p.finestra->LivelliCmb()->currentIndex(), 0);
     QCOMPARE(p.finestra->LivelliCmb()->currentText(), QStringLiteral("Livello 11"));
-    QVERIFY(p.d.Frase.contains(QStringLiteral("Istruzioni"))); // no phrase drawn at start-up
-    QVERIFY(!p.finestra->game()->isVisible());
+    QVERIFY(p.d.Frase.isEmpty()); // no phrase drawn at start-up
+    QVERIFY(!p.gioco->isVisible());
     QCOMPARE(p.registro, QStringList({QStringLiteral("Mci33:Open"), QStringLiteral("Mci33:Prev"),
                                       QStringLiteral("Mci33:Pause")}));
-    QVERIFY(p.finestra->Suonoimg(0)->isVisibleTo(p.finestra.get()));
-    QVERIFY(!p.finestra->Suonoimg(1)->isVisibleTo(p.finestra.get()));
+    QVERIFY(p.finestra->Suonoimg(0)->isVisibleTo(p.finestra));
+    QVERIFY(!p.finestra->Suonoimg(1)->isVisibleTo(p.finestra));
     QCOMPARE(p.finestra->AlunnoTxt()->text(), QString());
 }
 
@@ -203,12 +203,13 @@ void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente()
     f.write(prima);
     f.close();
     Dichiarazioni d;
-    OrologioReale orologio;
+    OrologioFinto orologio;
+    Esercizio esercizio(d, orologio);
     QStringList registro;
     Dipendenze dip;
     dip.cartellaLavoro = cartella.path();
     dip.musica = new MciRegistratore(registro, "Mci33");
-    frmMain finestra(d, orologio, dip);
+    frmMain finestra(d, esercizio, dip);
     // Without a sound server start-up says so and waits for OK, as the pupil would see it.
     QPointer<QTimer> risposta = quandoDialogo([](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w))
@@ -237,10 +238,10 @@ void TestFinestre::lAvvioDisponeLeFinestre()
     QVERIFY(std::abs(f.OUT()->y() - atteso.y()) <= 0.5);
     QCOMPARE(f.OUT()->size(), QSize(twipsAPixelIntero(10560, dpi), twipsAPixelIntero(6915, dpi)));
     // The game window has the main window's size (its position is checked while it is shown).
-    QCOMPARE(f.game()->size(), f.size());
-    QCOMPARE(f.game()->OUTpct()->geometry().topLeft(),
+    QCOMPARE(p.gioco->size(), f.size());
+    QCOMPARE(p.gioco->OUTpct()->geometry().topLeft(),
              QPoint(twipsAPixelIntero(245, dpi), twipsAPixelIntero(245, dpi)));
-    QCOMPARE(f.game()->OUTpct()->scaleWidth(), 87.5);
+    QCOMPARE(p.gioco->OUTpct()->scaleWidth(), 87.5);
     QVERIFY(QApplication::focusWidget() == static_cast<QWidget*>(f.cmdLetItRain()) ||
             !f.isActiveWindow());
 }
@@ -299,8 +300,7 @@ void TestFinestre::laNotteSiVedeUnaVoltaDallAngoloInAltoASinistra()
 {
     QFETCH(bool, gioco);
     Programma p;
-    QWidget* quadro =
-        gioco ? static_cast<QWidget*>(p.finestra->game()->OUTpct()) : p.finestra->OUT();
+    QWidget* quadro = gioco ? static_cast<QWidget*>(p.gioco->OUTpct()) : p.finestra->OUT();
     const int bordo = gioco ? QuadroLettere::BordoPixel : 0;
     const QImage notte =
         QImage(QStringLiteral(":/pictures/notte.png")).convertToFormat(QImage::Format_RGB32);
@@ -348,7 +348,7 @@ void TestFinestre::ogniRigaSiLeggeSullaNotte()
         p.d.NumBattute = 1234;
         p.d.NumErrori = 56;
         p.d.Secondi = 97.25;
-        f.game()->CHIUSURA(1);
+        p.esercizio->CHIUSURA(1);
     }
     const QImage schermo = f.OUT()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Glyphs and the shadow copy are the text itself: left out of what lies around it.
@@ -410,7 +410,7 @@ void TestFinestre::leLettereFermeSiLeggonoSullaStrada()
     QFETCH(QString, frase);
     QFETCH(QRgb, colore);
     Programma p;
-    QuadroLettere& quadro = *p.finestra->game()->OUTpct();
+    QuadroLettere& quadro = *p.gioco->OUTpct();
     const int n = static_cast<int>(frase.size());
     const double dimensione =
         quadro.setDimensioneCarattere(dimensioneCarattere(quadro.scaleWidth(), n));
@@ -564,7 +564,8 @@ void TestFinestre::leIstruzioniHannoTestiCaratteriEOmbra()
         cr + QStringLiteral("START per iniziare!") + cr;
     QCOMPARE(f.Label3(0)->caption(), istruzioni);
     QCOMPARE(f.Label3(1)->caption(), istruzioni);
-    QCOMPARE(p.d.Frase, istruzioni);
+    // The exercise's phrase is not the screen's buffer.
+    QCOMPARE(p.d.Frase, QString());
     QCOMPARE(QFontInfo(f.Label2()->font()).family(), QStringLiteral("Liberation Mono"));
     QCOMPARE(f.Label2()->font().pointSizeF(), 24.0);
     QVERIFY(f.Label2()->font().bold());
@@ -590,11 +591,12 @@ void TestFinestre::unSecondoPuntoInterrogativoNonSpostaLOmbra()
     f.mostraRisultato(QStringLiteral("\nAlunno X,   l'esercizio è finito !\n"));
     QCOMPARE(f.Label2()->caption(), QString());
     f.azione(QStringLiteral("smnuLiv03"))->trigger();
+    const QString frase = p.d.Frase;
     f.azione(QStringLiteral("mnuInfo"))->trigger();
     f.azione(QStringLiteral("mnuInfo"))->trigger();
     QCOMPARE(f.Label3(1)->geometry(), prima);
     QCOMPARE(f.Label2()->caption(), titolo);
-    QVERIFY(p.d.Frase.contains(QStringLiteral("Istruzioni")));
+    QCOMPARE(p.d.Frase, frase);
     QCOMPARE(p.registro.count(QStringLiteral("Mci33:Open")), 3);
 }
 
@@ -656,14 +658,14 @@ void TestFinestre::testiDellaBarraAdOgniScatto()
     QFETCH(QString, sec);
     QFETCH(QString, frase);
     Programma p;
-    OUTFrm01& game = *p.finestra->game();
-    game.Timer1().stop();
+    OUTFrm01& game = *p.gioco;
+    p.esercizio->Timer1().ferma();
     p.d.Secondi = secondi;
     p.d.NumFrase = numFrase;
     p.d.TotFrasi = static_cast<qint16>(totFrasi);
     p.d.NumErrori = 3;
     p.d.NumBattute = 12;
-    game.Timer1_Timer();
+    p.esercizio->Timer1_Timer();
     QCOMPARE(p.d.Secondi, secondi + 0.25);
     QCOMPARE(game.Sb1()->testo(3), sec);
     QCOMPARE(game.Sb1()->testo(4), QStringLiteral("err.: 0003 "));
@@ -671,13 +673,15 @@ void TestFinestre::testiDellaBarraAdOgniScatto()
     QCOMPARE(game.Sb1()->testo(7), frase);
     QVERIFY(QTime::fromString(game.Sb1()->testo(2), QStringLiteral("HH:mm:ss")).isValid());
     QCOMPARE(game.Sb1()->testo(1), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    QVERIFY(game.Timer1().interval() == 250);
+    p.esercizio->Timer1().avvia(0.25, true);
+    p.finto.avanza(0.25);
+    QCOMPARE(p.d.Secondi, secondi + 0.5);
 }
 
 void TestFinestre::laBarraSiAllargaSullaFinestraPrincipale()
 {
     Programma p;
-    BarraStato& barra = *p.finestra->game()->Sb1();
+    BarraStato& barra = *p.gioco->Sb1();
     barra.disponi(p.finestra->larghezzaTwips());
     double somma = 0;
     for (int i = 1; i <= NumPannelli; ++i) {
@@ -714,7 +718,7 @@ void TestFinestre::ilQuadroLeggeCaratteriAnchePerTastiMorti()
 void TestFinestre::chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque()
 {
     Programma p;
-    OUTFrm01& game = *p.finestra->game();
+    Esercizio& game = *p.esercizio;
     p.d.NomeEsercizio = QStringLiteral("vecchio");
     p.d.NomeAlunno = QStringLiteral("Zeta Ada");
     p.d.Livello = 4;
@@ -752,7 +756,8 @@ void TestFinestre::unPercorsoDiWindowsVieneDettoUnaVoltaPerSessione()
     p.d.NomeAlunno = QStringLiteral("Neri Ivo");
     p.d.Livello = 1;
     for (int volta = 1; volta <= 2; ++volta) {
-        p.finestra->game()->CHIUSURA(1);
+        // The close reports what it could not do.
+        p.esercizio->CHIUSURA(1);
         QString testo;
         QPointer<QTimer> attesa = quandoDialogo([&](QWidget* w) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -760,7 +765,6 @@ void TestFinestre::unPercorsoDiWindowsVieneDettoUnaVoltaPerSessione()
                 box->accept();
             }
         });
-        p.finestra->segnalaSalvataggio(p.finestra->game()->salvataggio());
         QTest::qWait(300);
         delete attesa.data();
         if (volta == 1) {
@@ -781,7 +785,7 @@ void TestFinestre::esciChiudeIlProgramma()
 {
     Programma p;
     QEventLoop ciclo;
-    QTimer::singleShot(0, p.finestra.get(),
+    QTimer::singleShot(0, p.finestra,
                        [&] { p.finestra->azione(QStringLiteral("mnuEsci"))->trigger(); });
     QTimer::singleShot(5000, &ciclo, [&] { ciclo.exit(7); });
     QCOMPARE(ciclo.exec(), 0);

@@ -254,14 +254,13 @@ QMessageBox* messaggio()
 
 bool cadono(Programma& p)
 {
-    return p.finestra->game()->isVisible() && p.d.FraseAttiva &&
-           !p.finestra->game()->OUTpct()->lettere().empty();
+    return p.gioco->isVisible() && p.d.FraseAttiva && !p.gioco->OUTpct()->lettere().empty();
 }
 
-// The program as it starts: its first window activates itself, as main() does.
+// The program as it starts, on the real clock: its first window activates itself, as main() does.
 struct Avviato : Programma
 {
-    Avviato() { finestra->activateWindow(); }
+    Avviato() : Programma(true, true, true) { finestra->activateWindow(); }
 };
 
 // A moment for the window manager to frame and place the window and for the program to fit it.
@@ -299,7 +298,7 @@ void TestSchermi::leFinestreStannoNelloSpazioDelloSchermo()
     const X x;
     Avviato p;
     frmMain& f = *p.finestra;
-    OUTFrm01& game = *f.game();
+    OUTFrm01& game = *p.gioco;
     const QRect area = x.areaDiLavoro();
     QStringList difetti;
     auto dentro = [&](const QString& cosa, const QRect& r) {
@@ -413,7 +412,7 @@ void TestSchermi::invioESpazioPremonoIPulsanti()
     c.passo(
         QStringLiteral("START has the keys"),
         [&] {
-            return assestata(p.finestra.get(), tempo) &&
+            return assestata(p.finestra, tempo) &&
                    QApplication::focusWidget() == p.finestra->cmdLetItRain();
         },
         [&] { tasti(suStart); });
@@ -426,22 +425,21 @@ void TestSchermi::invioESpazioPremonoIPulsanti()
     c.passo(
         QStringLiteral("the dialog closed"),
         [&] {
-            partito = partito || p.finestra->game()->isVisible();
+            partito = partito || p.gioco->isVisible();
             return !QApplication::activeModalWidget() || partito;
         },
         [&] { tempo.restart(); });
     c.passo(
         QStringLiteral("a moment for the exercise to start, or not"),
         [&] {
-            partito = partito || p.finestra->game()->isVisible();
+            partito = partito || p.gioco->isVisible();
             return partito || tempo.elapsed() > 500;
         },
         [&] {
             if (partito)
                 tasti(QStringLiteral("Escape"));
         });
-    c.passo(QStringLiteral("back to the main window"),
-            [&] { return !p.finestra->game()->isVisible(); });
+    c.passo(QStringLiteral("back to the main window"), [&] { return !p.gioco->isVisible(); });
     QVERIFY2(c.esegui(30000), qPrintable(c.bloccato));
     QVERIFY(dialogoGiusto);
     QCOMPARE(partito, esercizio);
@@ -458,7 +456,7 @@ void TestSchermi::unInvioTenutoNonConfermaIlNomeProposto()
     c.passo(
         QStringLiteral("START has the keys"),
         [&] {
-            return assestata(p.finestra.get(), tempo) &&
+            return assestata(p.finestra, tempo) &&
                    QApplication::focusWidget() == p.finestra->cmdLetItRain();
         },
         [&] {
@@ -479,8 +477,7 @@ void TestSchermi::unInvioTenutoNonConfermaIlNomeProposto()
     c.passo(
         QStringLiteral("the exercise"), [&] { return cadono(p); },
         [&] { tasti(QStringLiteral("Escape")); });
-    c.passo(QStringLiteral("back to the main window"),
-            [&] { return !p.finestra->game()->isVisible(); });
+    c.passo(QStringLiteral("back to the main window"), [&] { return !p.gioco->isVisible(); });
     QVERIFY2(c.esegui(30000), qPrintable(c.bloccato));
     // The prompt was still waiting, proposing the previous name, until a fresh Enter.
     QCOMPARE(dopoLaPressione, QStringLiteral("Rossi Anna"));
@@ -523,10 +520,10 @@ void TestSchermi::iTitoliDeiDialoghiSiLeggonoInteri()
     QElapsedTimer tempo;
     Copione c;
     c.passo(
-        QStringLiteral("main window"), [&] { return assestata(p.finestra.get(), tempo); },
+        QStringLiteral("main window"), [&] { return assestata(p.finestra, tempo); },
         [&] {
             // Queued: the prompt's own loop must not run inside this step.
-            QTimer::singleShot(0, p.finestra.get(),
+            QTimer::singleShot(0, p.finestra,
                                [&] { p.finestra->azione(QStringLiteral("mnuAlunno"))->trigger(); });
         });
     c.passo(
@@ -540,7 +537,7 @@ void TestSchermi::iTitoliDeiDialoghiSiLeggonoInteri()
     c.passo(
         QStringLiteral("name prompt closed"), [&] { return !richiesta(); },
         [&] {
-            QTimer::singleShot(0, p.finestra.get(),
+            QTimer::singleShot(0, p.finestra,
                                [&] { p.finestra->messaggio(MessaggioScegliLivello); });
         });
     c.passo(
@@ -562,7 +559,7 @@ void TestSchermi::laFinestraDiGiocoNonRestaRidotta()
         QSKIP("a window manager that minimises");
     const X x;
     Avviato p;
-    OUTFrm01& game = *p.finestra->game();
+    OUTFrm01& game = *p.gioco;
     int ridotta = 0;
     struct Spia : QObject
     {
@@ -583,7 +580,7 @@ void TestSchermi::laFinestraDiGiocoNonRestaRidotta()
     c.passo(
         QStringLiteral("START has the keys"),
         [&] {
-            return assestata(p.finestra.get(), tempo) &&
+            return assestata(p.finestra, tempo) &&
                    QApplication::focusWidget() == p.finestra->cmdLetItRain();
         },
         [&] { tasti(QStringLiteral("Return")); });
@@ -625,7 +622,7 @@ void TestSchermi::suWaylandIlGiocoPrendeIlPostoDellaPrincipale()
         QSKIP("Wayland only");
     Avviato p;
     frmMain& f = *p.finestra;
-    OUTFrm01& game = *f.game();
+    OUTFrm01& game = *p.gioco;
     QElapsedTimer tempo;
     bool principaleNascosta = false;
     bool giocoConCornice = true;

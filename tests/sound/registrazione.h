@@ -147,17 +147,10 @@ class Registrazione
     QList<std::pair<double, qsizetype>> m_arrivi; // reading time, samples read by then
 };
 
-inline void copiaSuoni(const QString& cartella)
-{
-    for (const char* nome : {"CLICK.WAV", "Ping.wav", "applauso.wav", "trentatre.mid"})
-        QFile::copy(QStringLiteral(VELMORA_SUONI "/") + QString::fromLatin1(nome),
-                    QDir(cartella).filePath(QString::fromLatin1(nome)));
-}
-
 // Real players, the cue files at hand, and a volume high enough to measure (start-up's is low).
 struct ProgrammaSonoro : Programma
 {
-    ProgrammaSonoro() : Programma(false)
+    ProgrammaSonoro() : Programma(false, true, true)
     {
         finestra->Knob2()->setValue(100);
         copiaSuoni(cartella.path());
@@ -180,8 +173,7 @@ class Tastiera : public QObject
     Tastiera(Programma& p, Registrazione& r, QList<QList<Passo>> copione)
         : m_p(p), m_r(r), m_copione(std::move(copione))
     {
-        OUTFrm01* game = p.finestra->game();
-        connect(game, &OUTFrm01::ripetizioneIniziata, this, [this](int n) {
+        connect(p.esercizio, &Esercizio::frasePresentata, this, [this](int n) {
             m_ripetizione = n;
             m_prossimo = 0;
             m_tempo.invalidate();
@@ -213,7 +205,7 @@ class Tastiera : public QObject
     }
     void premi(const Passo& passo)
     {
-        QWidget* quadro = m_p.finestra->game()->OUTpct();
+        QWidget* quadro = m_p.gioco->OUTpct();
         const QString restante = m_p.d.FraseRestante;
         if (passo.tipo == Passo::Giusto && restante.isEmpty())
             return;

@@ -44,13 +44,13 @@ class TestRegole : public QObject
 
     void iPannelliOccupanoLaLarghezzaDellaBarra();
 
+    void unaSvegliaRiarmataMentreScattaFaLaNuovaCosa();
+    void unaSvegliaRipetutaScattaFinCheNonSiFerma();
+
     void laFinestraEntraNelloSpazioDelloSchermo_data();
     void laFinestraEntraNelloSpazioDelloSchermo();
     void laFinestraVaAlCentroConLaCornice_data();
     void laFinestraVaAlCentroConLaCornice();
-
-    void pausaZeroNonElaboraEventi();
-    void pausaAttendeLasciandoPassareGliEventi();
 };
 
 void TestRegole::aCapoEIlFineRigaCrLf()
@@ -346,29 +346,41 @@ void TestRegole::iPannelliOccupanoLaLarghezzaDellaBarra()
     QVERIFY(larghezze[0] < finestra * 1440 / (0.99 * somma));
 }
 
-void TestRegole::pausaZeroNonElaboraEventi()
+void TestRegole::unaSvegliaRiarmataMentreScattaFaLaNuovaCosa()
 {
     OrologioReale orologio;
-    bool elaborato = false;
-    QTimer::singleShot(0, [&] { elaborato = true; });
-    Pausa(orologio, 0);
-    Pausa(orologio, -1);
-    QVERIFY(!elaborato);
-    QTRY_VERIFY(elaborato);
+    const std::unique_ptr<Sveglia> s = orologio.sveglia();
+    QStringList fatti;
+    s->scatta = [&] {
+        fatti << QStringLiteral("prima");
+        // Replaced while it runs, as the exercise's steps do.
+        s->scatta = [&] { fatti << QStringLiteral("dopo"); };
+        s->avvia(0);
+        fatti << QStringLiteral("prima, fine");
+    };
+    const double inizio = orologio.adesso();
+    s->avvia(0.05);
+    QVERIFY(s->attiva());
+    QTRY_COMPARE(fatti.size(), 3);
+    QCOMPARE(fatti, QStringList({QStringLiteral("prima"), QStringLiteral("prima, fine"),
+                                 QStringLiteral("dopo")}));
+    QVERIFY(orologio.adesso() - inizio >= 0.05);
+    QVERIFY(!s->attiva());
 }
 
-void TestRegole::pausaAttendeLasciandoPassareGliEventi()
+void TestRegole::unaSvegliaRipetutaScattaFinCheNonSiFerma()
 {
     OrologioReale orologio;
+    const std::unique_ptr<Sveglia> s = orologio.sveglia();
     int scatti = 0;
-    QTimer orologio250;
-    orologio250.setInterval(250);
-    QObject::connect(&orologio250, &QTimer::timeout, [&] { ++scatti; });
-    orologio250.start();
-    const double inizio = orologio.adesso();
-    Pausa(orologio, 1);
-    QVERIFY(orologio.adesso() - inizio >= 1.0);
-    QVERIFY(scatti >= 3);
+    s->scatta = [&] {
+        if (++scatti == 3)
+            s->ferma();
+    };
+    s->avvia(0.02, true);
+    QTRY_COMPARE(scatti, 3);
+    QTest::qWait(100);
+    QCOMPARE(scatti, 3);
 }
 
 void TestRegole::laFinestraEntraNelloSpazioDelloSchermo_data()

@@ -3,6 +3,10 @@
 #pragma once
 // Shared pieces of the tests: a recording player, answering modal dialogs, and a pupil who types.
 
+#include "app/velmora/programma.h"
+#include "controller/esercizio.h"
+#include "exercise/outfrm01.h"
+#include "levels/generatore.h"
 #include "mainwindow/frmmain.h"
 #include "sound/mci.h"
 #include "state/dichiarazioni.h"
@@ -33,6 +37,29 @@ class MciRegistratore : public Mci
     QStringList& m_registro;
 };
 
+// The exercise's clock under the test's hand: it stands still until `avanza` moves it, firing on
+// the way, in order, every timer that falls due. The wall clock starts on a fixed date.
+class OrologioFinto : public Orologio
+{
+  public:
+    explicit OrologioFinto(QDateTime inizio = QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0)));
+    ~OrologioFinto() override;
+    double adesso() const override { return m_adesso; }
+    QDateTime dataOra() const override;
+    std::unique_ptr<Sveglia> sveglia() const override;
+    void avanza(double secondi);
+
+  private:
+    class SvegliaFinta;
+    QDateTime m_inizio;
+    double m_adesso = 0;
+    mutable std::vector<SvegliaFinta*> m_sveglie;
+    mutable quint64 m_armate = 0; // timers due at the same moment fire in the order armed
+};
+
+// The program's sound files copied into a folder, where the players look first.
+void copiaSuoni(const QString& cartella);
+
 // Runs `azione` on the next modal dialog as soon as it is shown; delete the timer to give up.
 QTimer* quandoDialogo(std::function<void(QWidget*)> azione);
 // Answers the name prompt: OK with the text, or Cancel. `proposta` receives the prefilled text.
@@ -44,17 +71,35 @@ void chiudiMessaggio(QString* testo = nullptr, QString* titolo = nullptr);
 // to `riserva` when no window is active. Returns false when neither exists.
 bool digita(QChar c, QWidget* riserva = nullptr);
 
-// A fresh program: state, working folder, both windows with recording players, started up.
+// A fresh program: state, working folder, both windows with recording players, started up. The
+// exercise runs on the fake clock and draws the same phrases every run, unless `reale`.
 struct Programma
 {
     // The results go to a folder of the test unless `percorsoDiProva` is false.
-    explicit Programma(bool recordingPlayers = true, bool percorsoDiProva = true);
+    explicit Programma(bool recordingPlayers = true, bool percorsoDiProva = true,
+                       bool reale = false);
     ~Programma();
+    const Orologio& orologio() const
+    {
+        return reale ? static_cast<const Orologio&>(orologioReale) : finto;
+    }
+    // Presses START; when an exercise starts, runs it to its end (at most `limite` seconds of
+    // its clock). True when an exercise ran and ended.
+    bool start(double limite = 300);
+    // Runs the exercise under way to its end.
+    bool esegui(double limite = 300);
+
     QTemporaryDir cartella;
     Dichiarazioni d;
-    OrologioReale orologio;
+    bool reale;
+    OrologioFinto finto;
+    OrologioReale orologioReale;
+    Generatore generatore{0x5e1e2026};
     QStringList registro;
-    std::unique_ptr<frmMain> finestra;
+    std::unique_ptr<ProgrammaVelmora> programma;
+    frmMain* finestra = nullptr;
+    OUTFrm01* gioco = nullptr;
+    Esercizio* esercizio = nullptr;
     QString cartellaPrecedente;
     QString messaggioAvvio; // a message shown during start-up (no mixer)
 };
@@ -71,7 +116,7 @@ class Alunno : public QObject
 {
     Q_OBJECT
   public:
-    Alunno(Programma& p, QList<Piano> piani = {}, int msTraTasti = 5);
+    Alunno(Programma& p, QList<Piano> piani = {}, double secondiTraTasti = 0.005);
     QStringList problemi; // focus missing and the like
     QStringList frasi;    // the phrases met
 
@@ -79,7 +124,7 @@ class Alunno : public QObject
     void passo();
     Programma& m_p;
     QList<Piano> m_piani;
-    QTimer m_timer;
+    std::unique_ptr<Sveglia> m_sveglia;
     int m_ripetizione = -1;
     int m_digitate = 0;
     int m_sbagliate = 0;
