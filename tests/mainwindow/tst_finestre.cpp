@@ -143,6 +143,8 @@ class TestFinestre : public QObject
   private slots:
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data();
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo();
+    void laCadutaHaLeStesseUnitaAdOgniFattore_data();
+    void laCadutaHaLeStesseUnitaAdOgniFattore();
     void lAvvioCreaIlFilePercorsoSeManca();
     void lAvvioLasciaIntattoUnFilePercorsoEsistente();
     void lAvvioDisponeLeFinestre();
@@ -814,6 +816,33 @@ void TestFinestre::leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo()
     const QPixmap pm = immagine(QStringLiteral("notte"), naturale, dpr);
     QCOMPARE(pm.size(), schermo);
     QCOMPARE(pm.devicePixelRatio(), dpr);
+}
+
+void TestFinestre::laCadutaHaLeStesseUnitaAdOgniFattore_data()
+{
+    QTest::addColumn<double>("fattore");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("0.913 (1920x1080 a 2 con pannello)") << 0.913;
+    QTest::newRow("0.5") << 0.5;
+}
+
+void TestFinestre::laCadutaHaLeStesseUnitaAdOgniFattore()
+{
+    QFETCH(double, fattore);
+    Programma p;
+    p.gioco->setFattore(fattore);
+    QuadroLettere& q = *p.gioco->OUTpct();
+    const double dpi = q.logicalDpiX();
+    // The box is 10560 twips drawn smaller, and still 88 units wide less its 2-pixel frame.
+    QCOMPARE(q.width(), twipsAPixelIntero(10560, dpi * fattore));
+    QVERIFY2(std::abs(q.scaleWidth() - 87.5) < 0.6, qPrintable(QString::number(q.scaleWidth())));
+    QVERIFY2(std::abs(q.scaleHeight() - 28.8) < 0.6, qPrintable(QString::number(q.scaleHeight())));
+    // A letter keeps its size in units, so its place in the fall; its pixels follow the factor.
+    QVERIFY(std::abs(q.setDimensioneCarattere(24) - 24) < 0.3);
+    QVERIFY(std::abs(QFontInfo(q.font()).pixelSize() - 24 * fattore * dpi / 72) <= 1);
+    QCOMPARE(
+        q.aPixel(10, 5) - q.aPixel(0, 0),
+        QPointF(twipsAPixel(1200, dpi * fattore), twipsAPixel(1200, q.logicalDpiY() * fattore)));
 }
 
 QTEST_MAIN(TestFinestre)
