@@ -8,6 +8,7 @@
 #include "exercise/barrastato.h"
 #include "exercise/quadrolettere.h"
 #include "mainwindow/dialoghi.h"
+#include "state/twips.h"
 #include "tests/supporto/supporto.h"
 
 #include <QAction>
@@ -347,6 +348,15 @@ void TestSchermi::leFinestreStannoNelloSpazioDelloSchermo()
         [&] {
             dentro(QStringLiteral("game window"), x.cornice(&game));
             cliccabile(QStringLiteral("status bar"), x.rettangolo(game.Sb1()), &game);
+            // Its texts whole in their panels (less the 7 pixels of their frame and padding).
+            const QFontMetrics metriche(game.Sb1()->font());
+            for (int i = 1; i <= NumPannelli; ++i) {
+                const double pannello =
+                    twipsAPixel(game.Sb1()->larghezza(i), game.logicalDpiX() * game.fattore());
+                if (metriche.horizontalAdvance(game.Sb1()->testo(i)) > pannello - 7)
+                    difetti
+                        << QStringLiteral("panel %1 cuts \"%2\"").arg(i).arg(game.Sb1()->testo(i));
+            }
             // The title line had its height from the first frame.
             if (x.rettangolo(game.OUTpct()) != quadroPrima)
                 difetti << QStringLiteral("the picture box moved from %1 to %2")
