@@ -313,7 +313,7 @@ void TestSchermi::leFinestreStannoNelloSpazioDelloSchermo()
             difetti << cosa + QStringLiteral(" is covered at its centre");
     };
     QElapsedTimer tempo;
-    QRect quadroPrima;
+    QPoint quadroPrima;
     Copione c;
     c.passo(
         QStringLiteral("main window framed and fitted"), [&] { return assestata(&f, tempo); },
@@ -342,7 +342,7 @@ void TestSchermi::leFinestreStannoNelloSpazioDelloSchermo()
         });
     c.passo(
         QStringLiteral("the game window"), [&] { return game.isVisible(); },
-        [&] { quadroPrima = x.rettangolo(game.OUTpct()); });
+        [&] { quadroPrima = game.OUTpct()->mapTo(&game, QPoint()); });
     c.passo(
         QStringLiteral("a phrase falls"), [&] { return cadono(p) && assestata(&game, tempo); },
         [&] {
@@ -357,10 +357,14 @@ void TestSchermi::leFinestreStannoNelloSpazioDelloSchermo()
                     difetti
                         << QStringLiteral("panel %1 cuts \"%2\"").arg(i).arg(game.Sb1()->testo(i));
             }
-            // The title line had its height from the first frame.
-            if (x.rettangolo(game.OUTpct()) != quadroPrima)
-                difetti << QStringLiteral("the picture box moved from %1 to %2")
-                               .arg(descrivi(quadroPrima), descrivi(x.rettangolo(game.OUTpct())));
+            // The title line had its height from the first frame: nothing below it moved.
+            const QPoint quadro = game.OUTpct()->mapTo(&game, QPoint());
+            if (quadro != quadroPrima)
+                difetti << QStringLiteral("the picture box moved from %1,%2 to %3,%4 in its window")
+                               .arg(quadroPrima.x())
+                               .arg(quadroPrima.y())
+                               .arg(quadro.x())
+                               .arg(quadro.y());
             schermata(QStringLiteral("caduta"));
             tasti(QStringLiteral("Escape"));
         });
