@@ -276,6 +276,13 @@ bool assestata(const QWidget* w, QElapsedTimer& tempo)
     return tempo.elapsed() > 700;
 }
 
+// The main window framed and settled, START with the keys: where a pupil starts.
+bool startPronto(Programma& p, QElapsedTimer& tempo)
+{
+    return assestata(p.finestra, tempo) &&
+           QApplication::focusWidget() == p.finestra->cmdLetItRain();
+}
+
 } // namespace
 
 class TestSchermi : public QObject
@@ -424,11 +431,7 @@ void TestSchermi::invioESpazioPremonoIPulsanti()
     bool partito = false;
     Copione c;
     c.passo(
-        QStringLiteral("START has the keys"),
-        [&] {
-            return assestata(p.finestra, tempo) &&
-                   QApplication::focusWidget() == p.finestra->cmdLetItRain();
-        },
+        QStringLiteral("START has the keys"), [&] { return startPronto(p, tempo); },
         [&] { tasti(suStart); });
     c.passo(
         QStringLiteral("the dialog"), [&] { return richiesta() || messaggio(); },
@@ -468,11 +471,7 @@ void TestSchermi::unInvioTenutoNonConfermaIlNomeProposto()
     QString dopoLaPressione = QStringLiteral("?");
     Copione c;
     c.passo(
-        QStringLiteral("START has the keys"),
-        [&] {
-            return assestata(p.finestra, tempo) &&
-                   QApplication::focusWidget() == p.finestra->cmdLetItRain();
-        },
+        QStringLiteral("START has the keys"), [&] { return startPronto(p, tempo); },
         [&] {
             // Held for 1.5 s: the keyboard repeats it 20 times.
             xdotool({QStringLiteral("keydown"), QStringLiteral("Return")});
@@ -514,7 +513,8 @@ void TestSchermi::iTitoliDeiDialoghiSiLeggonoInteri()
     const QFontMetricsF metriche(carattere);
     const double scala = x.xftDpi() / 96.0 * (96.0 / p.finestra->logicalDpiY());
     QStringList difetti;
-    auto misura = [&](QDialog* d) {
+    // Measures a dialog, takes its screenshot and answers it.
+    auto misura = [&](QDialog* d, const QString& schermataDi, const QString& risposta) {
         const xcb_window_t w = static_cast<xcb_window_t>(d->winId());
         const QList<quint32> bordi = x.cardinali(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
         const QRect cornice = x.cornice(d);
@@ -530,6 +530,8 @@ void TestSchermi::iTitoliDeiDialoghiSiLeggonoInteri()
                            .arg(spazio);
         if (!x.areaDiLavoro().contains(cornice))
             difetti << d->windowTitle() + QStringLiteral(" off the work area");
+        schermata(schermataDi);
+        tasti(risposta);
     };
     QElapsedTimer tempo;
     Copione c;
@@ -543,11 +545,7 @@ void TestSchermi::iTitoliDeiDialoghiSiLeggonoInteri()
     c.passo(
         QStringLiteral("name prompt framed"),
         [&] { return richiesta() && assestata(richiesta(), tempo); },
-        [&] {
-            misura(richiesta());
-            schermata(QStringLiteral("nome"));
-            tasti(QStringLiteral("Escape"));
-        });
+        [&] { misura(richiesta(), QStringLiteral("nome"), QStringLiteral("Escape")); });
     c.passo(
         QStringLiteral("name prompt closed"), [&] { return !richiesta(); },
         [&] {
@@ -557,11 +555,7 @@ void TestSchermi::iTitoliDeiDialoghiSiLeggonoInteri()
     c.passo(
         QStringLiteral("level message framed"),
         [&] { return messaggio() && assestata(messaggio(), tempo); },
-        [&] {
-            misura(messaggio());
-            schermata(QStringLiteral("messaggio"));
-            tasti(QStringLiteral("Return"));
-        });
+        [&] { misura(messaggio(), QStringLiteral("messaggio"), QStringLiteral("Return")); });
     c.passo(QStringLiteral("level message closed"), [&] { return !messaggio(); });
     QVERIFY2(c.esegui(30000), qPrintable(c.bloccato));
     QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
@@ -592,11 +586,7 @@ void TestSchermi::laFinestraDiGiocoNonRestaRidotta()
     int battute = 0;
     Copione c;
     c.passo(
-        QStringLiteral("START has the keys"),
-        [&] {
-            return assestata(p.finestra, tempo) &&
-                   QApplication::focusWidget() == p.finestra->cmdLetItRain();
-        },
+        QStringLiteral("START has the keys"), [&] { return startPronto(p, tempo); },
         [&] { tasti(QStringLiteral("Return")); });
     c.passo(
         QStringLiteral("name prompt"), [] { return richiesta(); },
@@ -644,8 +634,7 @@ void TestSchermi::suWaylandIlGiocoPrendeIlPostoDellaPrincipale()
     QString titoloTagliato;
     Copione c;
     c.passo(
-        QStringLiteral("START has the keys"),
-        [&] { return assestata(&f, tempo) && QApplication::focusWidget() == f.cmdLetItRain(); },
+        QStringLiteral("START has the keys"), [&] { return startPronto(p, tempo); },
         [&] {
             schermata(QStringLiteral("principale"));
             tasti(QStringLiteral("Return"));
