@@ -253,9 +253,11 @@ QMessageBox* messaggio()
     return m && m->isVisible() && m->isActiveWindow() ? m : nullptr;
 }
 
+// A phrase falls and the picture box takes the keys.
 bool cadono(Programma& p)
 {
-    return p.gioco->isVisible() && p.d.FraseAttiva && !p.gioco->OUTpct()->lettere().empty();
+    return p.gioco->isVisible() && p.d.FraseAttiva && !p.gioco->OUTpct()->lettere().empty() &&
+           QApplication::focusWidget() == p.gioco->OUTpct();
 }
 
 // The program as it starts, on the real clock: its first window activates itself, as main() does.
@@ -450,7 +452,7 @@ void TestSchermi::invioESpazioPremonoIPulsanti()
         QStringLiteral("a moment for the exercise to start, or not"),
         [&] {
             partito = partito || p.gioco->isVisible();
-            return partito || tempo.elapsed() > 500;
+            return partito ? cadono(p) : tempo.elapsed() > 500;
         },
         [&] {
             if (partito)
