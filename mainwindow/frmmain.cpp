@@ -40,6 +40,8 @@ constexpr double AltezzaFrame1 = 495;
 constexpr double LeftFrame1 = 180;
 constexpr double ScostamentoOmbra = 20; // twips between the two copies of the instructions
 constexpr double LatoIcona = 720;       // twips
+constexpr int MargineCartella = 8; // pixels from the picture's edges to the results folder's line
+constexpr int SpazioCartella = 6;  // pixels around its text
 const QString CreditoAutore = QStringLiteral("a cura di Velmora Software");
 } // namespace
 
@@ -362,6 +364,7 @@ void frmMain::applicaFattore(const Adattamento& a)
     if (layout())
         layout()->activate();
     disponi();
+    disponiCartella();
     centralWidget()->update();
     emit fattoreCambiato(m_fattore);
     if (m_gioco) {
@@ -432,10 +435,6 @@ void frmMain::Form_Load()
     if (m_gioco)
         m_gioco->setWindowTitle(TitoloFinestra);
     m_livelliCmb->setCurrentIndex(0);
-    const LuoghiPercorso luoghi = LuoghiPercorso::dalSistema(m_dip.cartellaLavoro);
-    if (assicuraFilePercorso(luoghi).isEmpty())
-        qWarning("velmora: impossibile creare %s in %s", qPrintable(FilePercorso),
-                 qPrintable(luoghi.configUtente));
     setWindowState(Qt::WindowNoState);
     if (m_gioco)
         m_gioco->setWindowState(Qt::WindowNoState);
@@ -443,6 +442,15 @@ void frmMain::Form_Load()
     m_logico = dimensioneFinestraTwips(LarghezzaOUT, AltezzaOUT, AltezzaFrame1);
     adattaAlloSchermo(true);
     mnuInfo_Click();
+    // percorso.txt is only read, never made: a default made here would hide a lab-wide one
+    // written later. One passed over is told once, when the window shows.
+    const QString avvisoPercorso =
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).avviso();
+    if (!avvisoPercorso.isEmpty()) {
+        m_avvisiPercorsoDetti << avvisoPercorso;
+        QTimer::singleShot(0, this,
+                           [this, avvisoPercorso] { avvisoSalvataggio({avvisoPercorso}); });
+    }
 }
 
 QTransform frmMain::trasformazione() const
@@ -520,16 +528,59 @@ void frmMain::mnuInfo_Click()
     m_label3[1]->setLeft(m_label3[0]->left() - ScostamentoOmbra);
     m_label3[1]->setColoreTesto(colorePalette(11));
     m_label3[1]->setCaption(testo);
+
+    // Where the results go, on the road at the foot of the picture.
+    auto* cartella = m_out->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
+    if (!cartella) {
+        cartella = new QLabel(m_out);
+        cartella->setObjectName(QStringLiteral("CartellaRisultati"));
+        cartella->setAlignment(Qt::AlignCenter);
+        cartella->setStyleSheet(
+            QStringLiteral(
+                "QLabel { background: rgba(0, 0, 0, 150); color: white; padding: 1px %1px; }")
+                .arg(SpazioCartella));
+        cartella->show();
+    }
+    cartella->setToolTip(
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).descrizione());
+    disponiCartella();
+}
+
+void frmMain::disponiCartella()
+{
+    auto* cartella = m_out->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
+    if (!cartella)
+        return;
+    // Drawn at the windows' factor, as every font of theirs.
+    QFont f = QApplication::font();
+    f.setPointSizeF(f.pointSizeF() * m_fattore);
+    cartella->setFont(f);
+    cartella->setText(cartella->fontMetrics().elidedText(
+        cartella->toolTip(), Qt::ElideMiddle,
+        m_out->width() - 2 * (MargineCartella + SpazioCartella)));
+    cartella->adjustSize();
+    cartella->move((m_out->width() - cartella->width()) / 2,
+                   m_out->height() - cartella->height() - MargineCartella);
 }
 
 void frmMain::InserisciAlunno()
 {
-    const QString proposta = m_alunnoTxt->text();
-    bool ok = false;
-    const QString risposta =
-        chiediTesto(this, QStringLiteral("Inserimento nome alunno"),
-                    QStringLiteral("Inserisci prima il Cognome e poi il Nome"), proposta, &ok);
-    m_d.NomeAlunno = ok ? risposta : QString();
+    QString proposta = m_alunnoTxt->text();
+    QString domanda = QStringLiteral("Inserisci prima il Cognome e poi il Nome");
+    for (;;) {
+        bool ok = false;
+        // Spaces around a name are no part of it; a name of spaces alone is no name.
+        const QString risposta =
+            chiediTesto(this, QStringLiteral("Inserimento nome alunno"), domanda, proposta, &ok)
+                .trimmed();
+        if (!ok || !risposta.isEmpty()) {
+            m_d.NomeAlunno = ok ? risposta : QString();
+            break;
+        }
+        domanda = QStringLiteral("Il nome non può essere vuoto.\n"
+                                 "Inserisci prima il Cognome e poi il Nome");
+        proposta.clear();
+    }
     m_alunnoTxt->setText(m_d.NomeAlunno);
 }
 
@@ -580,11 +631,11 @@ void frmMain::giocoNascosto()
 void frmMain::segnalaSalvataggio(const EsitoSalvataggio& esito)
 {
     QStringList avvisi;
-    // A Windows path in percorso.txt is told once a run, not after every pupil.
-    const QString& riga = esito.cartella.rigaWindows;
-    if (!riga.isEmpty() && !m_righeWindowsSegnalate.contains(riga)) {
-        m_righeWindowsSegnalate << riga;
-        avvisi << esito.cartella.avviso();
+    // A percorso.txt passed over is told once a run, not after every pupil.
+    const QString percorso = esito.cartella.avviso();
+    if (!percorso.isEmpty() && !m_avvisiPercorsoDetti.contains(percorso)) {
+        m_avvisiPercorsoDetti << percorso;
+        avvisi << percorso;
     }
     if (!esito.falliti.isEmpty())
         avvisi << messaggioSalvataggio(esito);

@@ -77,8 +77,8 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     void Mnusuono_Click();
     void LivelliCmb_Change();
     void mnuEsci_Click();
-    // After an exercise: tells what could not be saved, and once a run a Windows path in
-    // percorso.txt.
+    // After an exercise: tells what could not be saved, and once a run a percorso.txt that
+    // names no folder.
     void segnalaSalvataggio(const EsitoSalvataggio& esito);
     void Mci33_Done(qint16 codice);
 
@@ -133,6 +133,8 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     // The window manager's frame around this window (none before it is shown).
     QMargins cornice() const;
     void disponi();
+    // The results folder's line at the foot of the picture, shortened to fit it.
+    void disponiCartella();
     void avvisoSalvataggio(const QStringList& avvisi);
     // Activates this window with the focus on START.
     void tornaAStart();
@@ -179,7 +181,7 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     Penna m_penna;
     bool m_startInCorso = false;
     QPointer<QWidget> m_fuocoPrimaDelMenu; // where the keys go back when F10's menus close
-    QStringList m_righeWindowsSegnalate;
+    QStringList m_avvisiPercorsoDetti;
     friend class ClientePrincipale;
 };
 

@@ -2,11 +2,17 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "results/codifica.h"
 
+#include <QFile>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -66,6 +72,131 @@ QString decodificaTesto(const QByteArray& byte)
         return testo;
     QStringDecoder ansi("windows-1252");
     return ansi.decode(byte);
+}
+
+TestoScritto decodificaTestoScritto(const QByteArray& byte)
+{
+    struct Marca
+    {
+        QByteArrayView byte;
+        QStringConverter::Encoding codifica;
+        const char* nome;
+    };
+    static const Marca marche[] = {
+        {"\xef\xbb\xbf", QStringConverter::Utf8, "UTF-8 con BOM"},
+        {"\xff\xfe", QStringConverter::Utf16LE, "UTF-16 LE"},
+        {"\xfe\xff", QStringConverter::Utf16BE, "UTF-16 BE"},
+    };
+    TestoScritto t;
+    QString testo;
+    const auto marca = std::find_if(std::begin(marche), std::end(marche),
+                                    [&](const Marca& m) { return byte.startsWith(m.byte); });
+    if (marca != std::end(marche)) {
+        // Stateless: a sequence cut at the end of the file shows as a broken character.
+        QStringDecoder decodifica(marca->codifica, QStringDecoder::Flag::Stateless);
+        testo = decodifica.decode(QByteArrayView(byte).sliced(marca->byte.size()));
+        t.codifica = QString::fromLatin1(marca->nome);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        testo = utf8.decode(byte);
+        t.codifica = QStringLiteral("UTF-8");
+        if (utf8.hasError()) {
+            QStringDecoder ansi("windows-1252");
+            testo = ansi.decode(byte);
+            t.codifica = QStringLiteral("Windows-1252");
+        }
+    }
+    // Lines end at CR LF, LF or CR alone; the end of the last line starts no line.
+    for (qsizetype inizio = 0; inizio < testo.size();) {
+        qsizetype fine = inizio;
+        while (fine < testo.size() && testo[fine] != u'\r' && testo[fine] != u'\n')
+            ++fine;
+        const QStringView riga = QStringView(testo).sliced(inizio, fine - inizio);
+        const bool rotta = std::any_of(riga.begin(), riga.end(), [](QChar c) {
+            return c == QChar::ReplacementCharacter ||
+                   (c.category() == QChar::Other_Control && c != u'\t');
+        });
+        t.righe.push_back({riga.trimmed().toString(), !rotta});
+        inizio = fine + (QStringView(testo).mid(fine, 2) == u"\r\n" ? 2 : 1);
+    }
+    return t;
+}
+
+TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo)
+{
+    TestoScritto t;
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        t.errore = motivoSistema(errno);
+        return t;
+    }
+    QByteArray byte;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        t.errore = motivoSistema(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        t.errore = QStringLiteral("non è un file di testo");
+    } else if (st.st_size > massimo) {
+        t.errore =
+            QStringLiteral("è troppo grande per essere un file di testo (%1 byte)").arg(st.st_size);
+    } else {
+        // The size may change while it is read: read to the end, within the limit.
+        char blocco[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, blocco, sizeof blocco);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                t.errore = motivoSistema(errno);
+                break;
+            }
+            if (n == 0)
+                break;
+            byte.append(blocco, n);
+            if (byte.size() > massimo) {
+                t.errore = QStringLiteral("è troppo grande per essere un file di testo");
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!t.errore.isEmpty())
+        return t;
+    return decodificaTestoScritto(byte);
+}
+
+QString motivoSistema(int codice)
+{
+    switch (codice) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case ENOENT:
+        return QStringLiteral("non esiste");
+    case ENOTDIR:
+        return QStringLiteral("una parte del percorso non è una cartella");
+    case EISDIR:
+        return QStringLiteral("è una cartella");
+    case EROFS:
+        return QStringLiteral("il disco è in sola lettura");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("il disco è pieno");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura del disco");
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ETIMEDOUT:
+        return QStringLiteral("la cartella di rete non risponde");
+    case ELOOP:
+        return QStringLiteral("troppi collegamenti simbolici");
+    case ENAMETOOLONG:
+        return QStringLiteral("il nome è troppo lungo");
+    default:
+        return QString::fromLocal8Bit(std::strerror(codice));
+    }
 }
 
 } // namespace velmora

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
-// Text of the results files and of percorso.txt: Windows-1252 as the school's readers expect.
+// Text of the results files and of percorso.txt: Windows-1252 as the school's readers expect;
+// text files that teachers write, in whatever encoding their editor chose.
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace velmora {
 
@@ -16,5 +18,27 @@ QByteArray codificaAnsi(const QString& testo);
 QString testoAnsi(const QString& testo);
 // UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise.
 QString decodificaTesto(const QByteArray& byte);
+
+// A text file as people write it: Notepad's "Unicode" (UTF-16 with its byte-order mark), UTF-8
+// with or without the mark, or the Windows code page; CR LF, LF or CR line ends.
+struct RigaScritta
+{
+    QString testo;            // without its line end and its outer spaces and tabs
+    bool decodificata = true; // false: bytes that form no text (a control character, a broken
+                              // sequence of the file's encoding)
+};
+struct TestoScritto
+{
+    QString errore;   // why the file could not be read, in Italian; empty when it was read
+    QString codifica; // the encoding the text was read in
+    std::vector<RigaScritta> righe;
+};
+
+// The mark decides; without one, UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise.
+TestoScritto decodificaTestoScritto(const QByteArray& byte);
+// The file at `percorso`, read whole: only a regular file of at most `massimo` bytes.
+TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo = 1 << 20);
+// What went wrong with a file, for a teacher: Italian words for the usual system errors.
+QString motivoSistema(int codice);
 
 } // namespace velmora

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -88,50 +90,65 @@ QString filePercorsoIn(const QString& cartella)
     return dir.filePath(QFile::decodeName(nomi.front()));
 }
 
-QString trovaFilePercorso(const LuoghiPercorso& luoghi)
-{
-    QStringList cartelle{luoghi.cartellaLavoro, luoghi.configUtente};
-    cartelle += luoghi.configSistema;
-    for (const QString& c : cartelle) {
-        const QString f = filePercorsoIn(c);
-        if (!f.isEmpty())
-            return f;
-    }
-    return {};
-}
-
-QString assicuraFilePercorso(const LuoghiPercorso& luoghi)
-{
-    const QString trovato = trovaFilePercorso(luoghi);
-    if (!trovato.isEmpty() || luoghi.configUtente.isEmpty())
-        return trovato;
-    if (!QDir().mkpath(luoghi.configUtente))
-        return {};
-    const QString percorso = QDir(luoghi.configUtente).filePath(FilePercorso);
-    const QString riga = cartellaPredefinita();
-    QByteArray byte = codificaAnsi(riga);
-    if (byte.contains('?') && !riga.contains(QLatin1Char('?')))
-        byte = riga.toUtf8(); // a home folder name the code page cannot hold
-    byte += "\r\n";
-    QFile f(percorso);
-    // Another copy of the program starting at the same moment may have made it already.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QFileInfo(percorso).isFile() ? percorso : QString();
-    const bool scritto = f.write(byte) == byte.size() && f.flush();
-    f.close();
-    if (!scritto || f.error() != QFileDevice::NoError) {
-        // A half-written file would name a wrong folder for good.
-        f.remove();
-        return {};
-    }
-    return percorso;
-}
-
 bool formaWindows(const QString& riga)
 {
     static const QRegularExpression unita(QStringLiteral("^[A-Za-z]:"));
     return riga.startsWith(QStringLiteral("\\\\")) || unita.match(riga).hasMatch();
 }
+
+QString prefissoDaRiga(const QString& riga, const QString& base)
+{
+    QString p = riga.trimmed();
+    static const QRegularExpression casa(QStringLiteral("^(~|\\$HOME|\\$\\{HOME\\})(?=/|$)"));
+    const QRegularExpressionMatch m = casa.match(p);
+    if (m.hasMatch()) {
+        const QString resto = p.mid(m.capturedLength());
+        p = resto.isEmpty() ? cartellaCasa() : conSeparatore(cartellaCasa()) + resto.mid(1);
+    }
+    if (!p.startsWith(QLatin1Char('/')))
+        p = conSeparatore(base) + p;
+    if (p.endsWith(QLatin1Char('/')))
+        p = conSeparatore(QDir::cleanPath(p)); // "./" and "//" name the folder plainly
+    // "/mnt/classe3" means the folder, not files named "classe3DatiLett.txt" beside it.
+    if (!p.endsWith(QLatin1Char('/')) && QFileInfo(p).isDir())
+        p += QLatin1Char('/');
+    return p;
+}
+
+namespace {
+// The file earlier versions wrote by themselves when none was found: the default folder alone,
+// with CR LF. A file a teacher chose is written otherwise (see scriviPercorsoUtente).
+bool scrittoDaSolo(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 4096)
+        return false;
+    const QByteArray byte = f.readAll();
+    const QString riga = cartellaPredefinita();
+    return byte == codificaAnsi(riga) + "\r\n" || byte == riga.toUtf8() + "\r\n";
+}
+
+// Why a percorso.txt names no folder; empty when its first line names one.
+QString motivoScarto(const TestoScritto& t)
+{
+    if (!t.errore.isEmpty())
+        return QStringLiteral("non si può leggere (%1)").arg(t.errore);
+    if (t.righe.empty())
+        return QStringLiteral("il file è vuoto");
+    const RigaScritta& prima = t.righe.front();
+    if (!prima.decodificata)
+        return QStringLiteral("la prima riga non è un testo leggibile (letta come %1); salva il "
+                              "file come testo semplice")
+            .arg(t.codifica);
+    if (prima.testo.isEmpty())
+        return QStringLiteral("la prima riga è vuota");
+    if (formaWindows(prima.testo))
+        return QStringLiteral("la prima riga, \"%1\", è un percorso di Windows, che su questo "
+                              "computer non esiste")
+            .arg(prima.testo);
+    return {};
+}
+} // namespace
 
 QString CartellaRisultati::file(const QString& nome, const QString& cartellaLavoro) const
 {
@@ -141,35 +158,100 @@ QString CartellaRisultati::file(const QString& nome, const QString& cartellaLavo
 
 QString CartellaRisultati::avviso() const
 {
-    if (rigaWindows.isEmpty())
+    if (scartati.isEmpty())
         return {};
-    return QStringLiteral("Il file %1 indica la cartella dei risultati \"%2\": è un percorso di "
-                          "Windows, che su questo computer non esiste.\n"
-                          "Al suo posto si usa la cartella %3.\n\n"
-                          "Per usare un'altra cartella, scrivila nella prima riga di %1.")
-        .arg(QDir::toNativeSeparators(filePercorso), rigaWindows, cartellaPredefinita());
+    QString testo;
+    for (const PercorsoScartato& s : scartati)
+        testo += QStringLiteral("Il file %1 non indica una cartella dei risultati: %2.\n")
+                     .arg(QDir::toNativeSeparators(s.file), s.motivo);
+    return testo + QStringLiteral("%1\n\nPer usare un'altra cartella, scrivila nella prima riga di "
+                                  "%2.")
+                       .arg(descrizione(), QDir::toNativeSeparators(scartati.front().file));
 }
 
-CartellaRisultati leggiCartellaRisultati(const LuoghiPercorso& luoghi, bool crea)
+QString CartellaRisultati::descrizione() const
 {
+    if (filePercorso.isEmpty())
+        return QStringLiteral("I risultati vanno nella cartella %1, quella predefinita.")
+            .arg(QDir::toNativeSeparators(prefisso));
+    return QStringLiteral("I risultati vanno nella cartella %1, indicata da %2.")
+        .arg(QDir::toNativeSeparators(prefisso), QDir::toNativeSeparators(filePercorso));
+}
+
+CartellaRisultati leggiCartellaRisultati(const LuoghiPercorso& luoghi)
+{
+    const QStringList cartelle =
+        QStringList{luoghi.cartellaLavoro, luoghi.configUtente} + luoghi.configSistema;
+    constexpr qsizetype Utente = 1; // the first lab-wide folder comes after it
+    auto conLaboratorio = [&] {
+        for (qsizetype i = Utente + 1; i < cartelle.size(); ++i)
+            if (!filePercorsoIn(cartelle[i]).isEmpty())
+                return true;
+        return false;
+    };
     CartellaRisultati c;
-    c.filePercorso = crea ? assicuraFilePercorso(luoghi) : trovaFilePercorso(luoghi);
-    if (c.filePercorso.isEmpty()) {
-        c.prefisso = cartellaPredefinita(); // what a new file would say
+    for (qsizetype i = 0; i < cartelle.size(); ++i) {
+        const QString file = filePercorsoIn(cartelle[i]);
+        if (file.isEmpty())
+            continue;
+        // A default made by itself must never hide the lab's own setting.
+        if (i == Utente && scrittoDaSolo(file) && conLaboratorio()) {
+            c.fileAutomaticoIgnorato = file;
+            continue;
+        }
+        const TestoScritto testo = leggiTestoScritto(file);
+        const QString motivo = motivoScarto(testo);
+        if (!motivo.isEmpty()) {
+            c.scartati << PercorsoScartato{file, motivo};
+            continue;
+        }
+        c.filePercorso = file;
+        c.prefisso = prefissoDaRiga(testo.righe.front().testo, QFileInfo(file).absolutePath());
         return c;
     }
-    QFile f(c.filePercorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return c;
-    QByteArray riga = f.readLine();
-    while (riga.endsWith('\n') || riga.endsWith('\r'))
-        riga.chop(1);
-    c.prefisso = decodificaTesto(riga);
-    if (formaWindows(c.prefisso)) {
-        c.rigaWindows = c.prefisso;
-        c.prefisso = cartellaPredefinita();
-    }
+    c.prefisso = cartellaPredefinita();
     return c;
+}
+
+QString scriviPercorsoUtente(const LuoghiPercorso& luoghi, const QString& cartella, QString* errore)
+{
+    auto fallito = [&](const QString& motivo) {
+        if (errore)
+            *errore = motivo;
+        return QString();
+    };
+    if (cartella.trimmed().isEmpty() || luoghi.configUtente.isEmpty())
+        return fallito(QStringLiteral("nessuna cartella scelta"));
+    if (!QDir().mkpath(luoghi.configUtente))
+        return fallito(QStringLiteral("non riesco a creare la cartella %1")
+                           .arg(QDir::toNativeSeparators(luoghi.configUtente)));
+    QString file = filePercorsoIn(luoghi.configUtente);
+    if (file.isEmpty())
+        file = QDir(luoghi.configUtente).filePath(FilePercorso);
+    // UTF-8 and LF: earlier versions read it too, and none takes it for a default it wrote.
+    const QByteArray byte = conSeparatore(cartella.trimmed()).toUtf8() + '\n';
+    QSaveFile f(file);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(byte) != byte.size() || !f.commit())
+        return fallito(errno ? motivoSistema(errno) : f.errorString());
+    return file;
+}
+
+QString comandoPercorsoLaboratorio(const LuoghiPercorso& luoghi, const QString& cartella)
+{
+    const QString standard = QStringLiteral("/etc/xdg/") + Sottocartella;
+    const QString dove = luoghi.configSistema.contains(standard) || luoghi.configSistema.isEmpty()
+                             ? standard
+                             : luoghi.configSistema.first();
+    return QStringLiteral("sudo mkdir -p %1 && printf '%s\\n' %2 | sudo tee %3")
+        .arg(citatoPerLaShell(dove), citatoPerLaShell(conSeparatore(cartella.trimmed())),
+             citatoPerLaShell(QDir(dove).filePath(FilePercorso)));
+}
+
+QString citatoPerLaShell(QString testo)
+{
+    return QLatin1Char('\'') + testo.replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
 }
 
 } // namespace velmora

@@ -3,8 +3,10 @@
 #pragma once
 // Where percorso.txt lives and what its first line means. One rule for both programs, at start-up
 // and at every save: the working folder, then the user's configuration folder, then the
-// lab-wide configuration folders; a new file goes to the user's configuration folder.
+// lab-wide configuration folders; without a usable file, the default folder. Nothing is written
+// unless a teacher asks for it.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,30 +34,49 @@ QString cartellaPredefinita();
 // percorso.txt in one folder, in any letter case: exactly "percorso.txt" wins, else the first
 // spelling in byte order. Empty when there is none.
 QString filePercorsoIn(const QString& cartella);
-// The first percorso.txt along the rule; empty when none.
-QString trovaFilePercorso(const LuoghiPercorso& luoghi);
-// The file the rule finds; when none, creates it in the user's configuration folder holding the
-// default line. Empty only when none existed and it could not be created.
-QString assicuraFilePercorso(const LuoghiPercorso& luoghi);
 
 // A first line in Windows drive ("C:\...") or UNC ("\\server\...") form: never a folder here.
 bool formaWindows(const QString& riga);
 
+// The prefix of the results files' names that a first line gives: outer spaces and tabs removed,
+// "~" or "$HOME" at the start for the home folder, a relative line taken from `base` (the folder
+// holding that percorso.txt), and a final "/" for a line naming an existing folder without it.
+QString prefissoDaRiga(const QString& riga, const QString& base);
+
+// A percorso.txt that was found but names no folder, and why.
+struct PercorsoScartato
+{
+    QString file;
+    QString motivo; // Italian, as a teacher reads it after "non indica una cartella: "
+};
+
 struct CartellaRisultati
 {
-    QString prefisso;     // the folder text, used as a plain prefix of the file names
-    QString filePercorso; // the percorso.txt read; empty when none was found or made
-    QString rigaWindows;  // the Windows-form line replaced by the default folder, else empty
+    QString prefisso;                 // the folder, used as a plain prefix of the file names
+    QString filePercorso;             // the percorso.txt that named it; empty: the default folder
+    QList<PercorsoScartato> scartati; // files passed over on the way, in the rule's order
+    // The user's own file, written by itself by an earlier version of the program (exactly the
+    // default folder), passed over because the lab has a file of its own.
+    QString fileAutomaticoIgnorato;
 
     // Where a results file of this folder lies; a relative prefix starts from `cartellaLavoro`.
     QString file(const QString& nome, const QString& cartellaLavoro) const;
-    // The message a teacher needs when the line was a Windows path, else empty.
+    // What a teacher needs to be told about the files passed over; empty when none was.
     QString avviso() const;
+    // Where the results go and which file says so, in one sentence.
+    QString descrizione() const;
 };
 
-// The results folder by the rule. `crea`: make percorso.txt when none is found (the exercise);
-// without it (the register, which only reads) a missing file means the default folder. A file
-// found but empty or unreadable gives the empty prefix, the working folder.
-CartellaRisultati leggiCartellaRisultati(const LuoghiPercorso& luoghi, bool crea);
+// The results folder by the rule: the first percorso.txt whose first line names a folder.
+CartellaRisultati leggiCartellaRisultati(const LuoghiPercorso& luoghi);
+
+// Writes the user's own percorso.txt naming `cartella`, whole or not at all, in the spelling a
+// file there already has. The file written, or empty with the reason in `errore`.
+QString scriviPercorsoUtente(const LuoghiPercorso& luoghi, const QString& cartella,
+                             QString* errore = nullptr);
+// The shell command a technician runs to name `cartella` for every account of the PC.
+QString comandoPercorsoLaboratorio(const LuoghiPercorso& luoghi, const QString& cartella);
+// A path as one word of a shell command a technician copies.
+QString citatoPerLaShell(QString testo);
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -125,7 +127,59 @@ bool suRete(int fd)
     }
 }
 
-// A hidden file beside `destinazione` holding `contenuto`; its name, or empty with errno set.
+// Gives a file or folder of this account what everyone who may write the folder holding it needs
+// to write it too, whatever the umask of the account that made it: in a group-writable folder
+// the folder's group and group read and write (and entry, for a folder); world write only where
+// the folder has it. A default ACL on the folder has decided already and is left alone. Best
+// effort: a share may refuse owners and modes.
+void condividi(int fd, const QString& cartella)
+{
+    struct stat st;
+    struct stat sopra;
+    const QByteArray nome = QFile::encodeName(cartella);
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() ||
+        ::stat(nome.constData(), &sopra) != 0 ||
+        ::getxattr(nome.constData(), "system.posix_acl_default", nullptr, 0) > 0)
+        return;
+    const bool eCartella = S_ISDIR(st.st_mode);
+    const mode_t prima = st.st_mode & 07777;
+    mode_t modo = prima;
+    if (sopra.st_mode & S_IWGRP) {
+        // Without a setgid folder a new file takes the account's own group.
+        if (st.st_gid != sopra.st_gid)
+            (void)::fchown(fd, static_cast<uid_t>(-1), sopra.st_gid);
+        modo |= S_IRGRP | S_IWGRP | (eCartella ? S_IXGRP : 0);
+    }
+    if (sopra.st_mode & S_IWOTH)
+        modo |= S_IROTH | S_IWOTH | (eCartella ? S_IXOTH : 0);
+    else
+        modo &= ~static_cast<mode_t>(S_IWOTH);
+    if (modo != prima)
+        (void)::fchmod(fd, modo);
+}
+
+// Makes `cartella` and the folders missing above it, each shared as the folder holding it.
+// A folder another writer made meanwhile, or one that cannot be made, is left to the open that
+// follows to tell.
+void creaCartella(const QString& cartella)
+{
+    const QByteArray nome = QFile::encodeName(cartella);
+    if (esiste(nome))
+        return;
+    const QString sopra = QFileInfo(cartella).absolutePath();
+    if (sopra != cartella)
+        creaCartella(sopra);
+    if (::mkdir(nome.constData(), 0777) != 0)
+        return;
+    const int fd = ::open(nome.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        condividi(fd, sopra);
+        ::close(fd);
+    }
+}
+
+// A hidden file beside `destinazione` holding `contenuto`, shared as its folder's entries are;
+// its name, or empty with errno set.
 QByteArray fileTemporaneo(const QString& destinazione, const QByteArray& contenuto)
 {
     const QFileInfo info(destinazione);
@@ -138,6 +192,7 @@ QByteArray fileTemporaneo(const QString& destinazione, const QByteArray& contenu
     const int fd = ::open(temporaneo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return {};
+    condividi(fd, info.absolutePath());
     bool scritto = scriviTutto(fd, contenuto);
     int errore = errno;
     if (::close(fd) != 0 && scritto) {
@@ -203,6 +258,9 @@ bool creaSottoBlocco(const QString& percorso, const QByteArray& intestazione)
         if (esiste(destinazione))
             return true;
         const int fd = ::open(nomeBlocco.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // The other accounts of the folder must be able to open it too.
+        if (fd >= 0)
+            condividi(fd, info.absolutePath());
         if (fd < 0) {
             // A share may refuse a file another client is removing.
             const int errore = errno;
@@ -317,74 +375,127 @@ QString rigaCsv(const Record& r, const QDateTime& quando)
            sep + formatoFile(r.numFrase);
 }
 
-bool appendiRecord(const QString& percorso, const QByteArray& intestazione, const QByteArray& riga,
-                   QString* errore)
+namespace {
+// One results file while its line goes in.
+struct FileAperto
 {
-    const QByteArray nome = QFile::encodeName(percorso);
-    const QByteArray testata = intestazione + FineRiga;
-    auto fallito = [&](int codice) {
-        const QString motivo = QString::fromLocal8Bit(std::strerror(codice));
-        qWarning("%s: %s", qPrintable(QDir::toNativeSeparators(percorso)), qPrintable(motivo));
-        if (errore)
-            *errore = motivo;
-        return false;
-    };
-    QDir().mkpath(QFileInfo(percorso).absolutePath());
-    bool leggibile = true;
+    const Aggiunta* aggiunta = nullptr;
+    EsitoAggiunta* esito = nullptr;
+    QByteArray testata; // the header with its line end
     int fd = -1;
+    bool leggibile = true;
+    struct stat st
+    {
+    };
+};
+
+bool fallito(FileAperto& f, int codice)
+{
+    qWarning("%s: %s", qPrintable(QDir::toNativeSeparators(f.aggiunta->percorso)),
+             std::strerror(codice));
+    f.esito->riuscita = false;
+    f.esito->errore = motivoSistema(codice);
+    return false;
+}
+
+// Opens the file for appending, made with its header when missing. False when it cannot be.
+bool apri(FileAperto& f)
+{
+    const QString& percorso = f.aggiunta->percorso;
+    const QByteArray nome = QFile::encodeName(percorso);
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    creaCartella(cartella);
     // Twice: a teacher may take the file away between its creation and the append.
-    for (int tentativo = 0; fd < 0 && tentativo < 2; ++tentativo) {
-        if (!esiste(nome) && !creaConIntestazione(percorso, testata))
-            return fallito(errno);
+    for (int tentativo = 0; f.fd < 0 && tentativo < 2; ++tentativo) {
+        if (!esiste(nome) && !creaConIntestazione(percorso, f.testata))
+            return fallito(f, errno);
         // Read access shows how the file ends; a folder where pupils may only write still gets
         // the record, as it always did.
-        fd = ::open(nome.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd < 0 && errno == EACCES) {
-            leggibile = false;
-            fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        f.leggibile = true;
+        f.fd = ::open(nome.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+        if (f.fd < 0 && errno == EACCES) {
+            f.leggibile = false;
+            f.fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
         }
-        if (fd < 0 && errno != ENOENT)
+        if (f.fd < 0 && errno != ENOENT)
             break;
     }
-    if (fd < 0)
-        return fallito(errno);
-    // A share without locks still gets the line: the append itself is one write.
-    blocca(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (f.fd < 0)
+        return fallito(f, errno);
+    if (::fstat(f.fd, &f.st) != 0) {
         const int codice = errno;
-        ::close(fd);
-        return fallito(codice);
+        ::close(f.fd);
+        return fallito(f, codice);
     }
-    QByteArray dati = leggibile ? primaDelRecord(fd, st.st_size, testata) : QByteArray();
-    dati += riga + FineRiga;
-    bool scritto = scriviTutto(fd, dati);
-    if (scritto && suRete(fd))
-        scritto = ::fdatasync(fd) == 0;
-    int codice = errno;
-    if (!scritto) {
-        // Undone under the same lock, so the next record finds the file as it was; never cut
-        // below what was there, nor what a writer that ignores the lock added after it.
-        struct stat dopo;
-        if (::fstat(fd, &dopo) == 0 && dopo.st_size > st.st_size &&
-            dopo.st_size <= st.st_size + dati.size() && ::ftruncate(fd, st.st_size) != 0)
-            qWarning("%s: a half record stays: %s", qPrintable(QDir::toNativeSeparators(percorso)),
-                     std::strerror(errno));
+    // A file an earlier version made for its own account alone opens up at its owner's next
+    // record.
+    if (f.st.st_uid == ::geteuid() && !(f.st.st_mode & S_IWGRP))
+        condividi(f.fd, cartella);
+    return true;
+}
+
+// Appends the line to a file locked by this writer; undoes a part written.
+bool aggiungi(FileAperto& f)
+{
+    struct stat prima;
+    if (::fstat(f.fd, &prima) != 0)
+        return fallito(f, errno);
+    QByteArray dati = f.leggibile ? primaDelRecord(f.fd, prima.st_size, f.testata) : QByteArray();
+    dati += f.aggiunta->riga + FineRiga;
+    bool scritto = scriviTutto(f.fd, dati);
+    if (scritto && suRete(f.fd))
+        scritto = ::fdatasync(f.fd) == 0;
+    if (scritto)
+        return true;
+    const int codice = errno;
+    // Undone under the same lock, so the next record finds the file as it was; never cut below
+    // what was there, nor what a writer that ignores the lock added after it.
+    struct stat dopo;
+    if (::fstat(f.fd, &dopo) == 0 && dopo.st_size > prima.st_size &&
+        dopo.st_size <= prima.st_size + dati.size() && ::ftruncate(f.fd, prima.st_size) != 0)
+        qWarning("%s: a half record stays: %s",
+                 qPrintable(QDir::toNativeSeparators(f.aggiunta->percorso)), std::strerror(errno));
+    return fallito(f, codice);
+}
+} // namespace
+
+std::vector<EsitoAggiunta> appendiRighe(const std::vector<Aggiunta>& aggiunte)
+{
+    std::vector<EsitoAggiunta> esiti(aggiunte.size());
+    std::vector<FileAperto> aperti;
+    for (size_t i = 0; i < aggiunte.size(); ++i) {
+        FileAperto f{&aggiunte[i], &esiti[i], aggiunte[i].intestazione + FineRiga};
+        if (apri(f))
+            aperti.push_back(f);
     }
-    sblocca(fd);
-    if (::close(fd) != 0 && scritto) {
-        scritto = false;
-        codice = errno;
-    }
-    return scritto || fallito(codice);
+    // Every writer takes the locks in the same order, that of the files' identities, so two
+    // writers never wait for each other. A share without locks still gets the lines: each
+    // append is one write.
+    std::sort(aperti.begin(), aperti.end(), [](const FileAperto& a, const FileAperto& b) {
+        return std::pair(a.st.st_dev, a.st.st_ino) < std::pair(b.st.st_dev, b.st.st_ino);
+    });
+    for (const FileAperto& f : aperti)
+        blocca(f.fd);
+    for (FileAperto& f : aperti)
+        f.esito->riuscita = aggiungi(f);
+    for (FileAperto& f : aperti)
+        sblocca(f.fd);
+    for (FileAperto& f : aperti)
+        if (::close(f.fd) != 0 && f.esito->riuscita)
+            fallito(f, errno);
+    return esiti;
 }
 
 QString messaggioSalvataggio(const EsitoSalvataggio& esito)
 {
     if (esito.falliti.isEmpty())
         return {};
-    QString testo = QStringLiteral("Non è stato possibile salvare i risultati in:\n") +
-                    esito.falliti.join(QLatin1Char('\n'));
+    QString testo = QStringLiteral("Non è stato possibile salvare i risultati in:");
+    for (qsizetype i = 0; i < esito.falliti.size(); ++i) {
+        testo += QLatin1Char('\n') + esito.falliti[i];
+        if (!esito.motivi.value(i).isEmpty())
+            testo += QStringLiteral(" (%1)").arg(esito.motivi[i]);
+    }
     if (esito.salvati.isEmpty())
         return testo +
                QStringLiteral("\n\nAvvisa l'insegnante: questo esercizio non è stato registrato.");
@@ -396,16 +507,24 @@ EsitoSalvataggio ScriviRisultati(const Record& r, const QString& cartellaLavoro,
                                  const std::function<QDateTime()>& orologio)
 {
     EsitoSalvataggio esito;
-    esito.cartella = leggiCartellaRisultati(LuoghiPercorso::dalSistema(cartellaLavoro), true);
-    auto registra = [&](const QString& percorso, bool riuscito) {
-        (riuscito ? esito.salvati : esito.falliti) << QDir::toNativeSeparators(percorso);
-    };
-    const QString testo = esito.cartella.file(FileTesto, cartellaLavoro);
-    registra(testo, appendiRecord(testo, codificaAnsi(intestazioneTesto()),
-                                  codificaAnsi(rigaTesto(r, orologio()))));
-    const QString csv = esito.cartella.file(FileCsv, cartellaLavoro);
-    registra(csv, appendiRecord(csv, codificaAnsi(intestazioneCsv()),
-                                codificaAnsi(rigaCsv(r, orologio()))));
+    esito.cartella = leggiCartellaRisultati(LuoghiPercorso::dalSistema(cartellaLavoro));
+    // Both lines of a record tell the same second, also across midnight.
+    const QDateTime quando = orologio();
+    const std::vector<Aggiunta> aggiunte{
+        {esito.cartella.file(FileTesto, cartellaLavoro), codificaAnsi(intestazioneTesto()),
+         codificaAnsi(rigaTesto(r, quando))},
+        {esito.cartella.file(FileCsv, cartellaLavoro), codificaAnsi(intestazioneCsv()),
+         codificaAnsi(rigaCsv(r, quando))}};
+    const std::vector<EsitoAggiunta> esiti = appendiRighe(aggiunte);
+    for (size_t i = 0; i < aggiunte.size(); ++i) {
+        const QString percorso = QDir::toNativeSeparators(aggiunte[i].percorso);
+        if (esiti[i].riuscita) {
+            esito.salvati << percorso;
+        } else {
+            esito.falliti << percorso;
+            esito.motivi << esiti[i].errore;
+        }
+    }
     return esito;
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -47,17 +48,35 @@ QString rigaTesto(const Record& r, const QDateTime& quando);
 QString intestazioneCsv();
 QString rigaCsv(const Record& r, const QDateTime& quando);
 
-// Appends one line to a results file under an exclusive lock, whole or not at all: a failed write
-// is undone under the same lock, and the line starts a line of its own even when the file ends
-// in a cut one. A new file appears under its name already holding its header, with or without
-// hard links; an empty one gets its header before the line. Creates a missing folder.
-bool appendiRecord(const QString& percorso, const QByteArray& intestazione, const QByteArray& riga,
-                   QString* errore = nullptr);
+// One line for one results file, appended together with the lines of other files.
+struct Aggiunta
+{
+    QString percorso;
+    QByteArray intestazione; // what a new or empty file holds first, without its line end
+    QByteArray riga;         // without its line end
+};
+
+struct EsitoAggiunta
+{
+    bool riuscita = false;
+    QString errore; // why not, in Italian
+};
+
+// Appends each line to its file, whole or not at all: a failed write is undone, and the line
+// starts a line of its own under a header even when the file ends in a cut one. The files are
+// locked together while their lines go in, so records keep one order in every file. A new
+// file appears under its name already holding its header, with or without hard links. Missing
+// folders are made. A file or folder made here can be written by whoever may write the folder
+// holding it: in a group-writable folder it is group-writable and of the folder's group,
+// whatever the umask; world-writable only in a world-writable folder; a default ACL decides
+// alone where the folder has one.
+std::vector<EsitoAggiunta> appendiRighe(const std::vector<Aggiunta>& aggiunte);
 
 struct EsitoSalvataggio
 {
     QStringList salvati; // results files that got the record
     QStringList falliti; // results files that did not
+    QStringList motivi;  // why, for each of `falliti`
     CartellaRisultati cartella;
 };
 
@@ -66,7 +85,7 @@ struct EsitoSalvataggio
 QString messaggioSalvataggio(const EsitoSalvataggio& esito);
 
 // Appends the record to both files, in the results folder that percorso.txt names (found by its
-// rule from `cartellaLavoro`, made when missing).
+// rule from `cartellaLavoro`), with one reading of the clock for both.
 EsitoSalvataggio
 ScriviRisultati(const Record& r, const QString& cartellaLavoro,
                 const std::function<QDateTime()>& orologio = &QDateTime::currentDateTime);

@@ -11,7 +11,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       dpkg-dev file appstream desktop-file-utils
       libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
       openbox weston qt6-wayland x11-xserver-utils
-      libminizip-dev poppler-utils)
+      libminizip-dev poppler-utils acl)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

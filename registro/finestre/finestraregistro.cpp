@@ -259,6 +259,8 @@ void FinestraRegistro::costruisciMenu()
                     &FinestraRegistro::azioneApriFile);
     file->addAction(QStringLiteral("Cartella &predefinita (percorso.txt)"), this,
                     &FinestraRegistro::apriPredefinita);
+    file->addAction(QStringLiteral("Cartella dei &risultati..."), this,
+                    &FinestraRegistro::azioneCartellaRisultati);
     file->addSeparator();
     file->addAction(QStringLiteral("&Esporta in Excel (.xlsx)..."), QKeySequence::Save, this,
                     &FinestraRegistro::azioneEsportaXlsx);
@@ -319,9 +321,9 @@ QString FinestraRegistro::stato() const
 void FinestraRegistro::apriPredefinita()
 {
     const CartellaRisultati c =
-        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_cartellaLavoro), false);
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_cartellaLavoro));
     QString nota = c.avviso();
-    if (c.filePercorso.isEmpty())
+    if (nota.isEmpty() && c.filePercorso.isEmpty())
         nota = QStringLiteral("Non ho trovato percorso.txt: leggo la cartella predefinita.");
     segui(c.file(FileCsv, m_cartellaLavoro), c.file(FileTesto, m_cartellaLavoro), false, nota);
     m_sorgente->setProperty("percorso", c.filePercorso);
@@ -660,6 +662,39 @@ void FinestraRegistro::azioneApriCartella()
                                           m_sorgente->property("cartella").toString());
     if (!c.isEmpty())
         apriCartella(c);
+}
+
+void FinestraRegistro::azioneCartellaRisultati()
+{
+    const LuoghiPercorso luoghi = LuoghiPercorso::dalSistema(m_cartellaLavoro);
+    const QString scelta = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Cartella dei risultati"),
+        QFileInfo(leggiCartellaRisultati(luoghi).file(FileCsv, m_cartellaLavoro)).absolutePath());
+    if (scelta.isEmpty())
+        return;
+    QMessageBox domanda(
+        QMessageBox::Question, Titolo,
+        QStringLiteral("Gli esercizi e il registro di questo utente useranno la cartella\n%1\n\n"
+                       "Lo scrivo in %2?\n\nPer tutti gli utenti di questo computer, un tecnico "
+                       "esegue invece:\n%3")
+            .arg(nativo(scelta), nativo(QDir(luoghi.configUtente).filePath(FilePercorso)),
+                 comandoPercorsoLaboratorio(luoghi, scelta)),
+        QMessageBox::Yes | QMessageBox::No, this);
+    domanda.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (domanda.exec() != QMessageBox::Yes)
+        return;
+    QString errore;
+    const QString scritto = scriviPercorsoUtente(luoghi, scelta, &errore);
+    const QString vale = leggiCartellaRisultati(luoghi).filePercorso;
+    if (scritto.isEmpty())
+        QMessageBox::warning(
+            this, Titolo, QStringLiteral("Non ho potuto scrivere percorso.txt: %1.").arg(errore));
+    else if (vale != scritto)
+        QMessageBox::information(
+            this, Titolo,
+            QStringLiteral("Ho scritto %1, ma vale ancora %2, che viene prima.")
+                .arg(nativo(scritto), nativo(vale)));
+    apriPredefinita();
 }
 
 void FinestraRegistro::azioneApriFile()

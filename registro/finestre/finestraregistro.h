@@ -89,6 +89,8 @@ class FinestraRegistro : public QMainWindow
                    const std::function<bool(const QString&, QString*)>& scrivi);
     void azioneApriCartella();
     void azioneApriFile();
+    // Writes the user's own percorso.txt, once asked, and tells the lab-wide command.
+    void azioneCartellaRisultati();
     void azioneEsportaXlsx();
     void azioneEsportaPdf(bool alunno);
     void azioneStampa(bool alunno);

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -34,6 +37,8 @@ class TestAvvio : public QObject
     void f10ApreIlMenuDellaFinestraPrincipale();
     void f10NellaFinestraDiGiocoNonFaNulla();
     void f10ApreIlMenuAppenaAvviatoSenzaWindowManager();
+    void laVerificaDiceDoveVannoIRisultati_data();
+    void laVerificaDiceDoveVannoIRisultati();
 };
 
 void TestAvvio::initTestCase()
@@ -219,6 +224,108 @@ void TestAvvio::f10ApreIlMenuAppenaAvviatoSenzaWindowManager()
     QTRY_COMPARE_WITH_TIMEOUT(finestreVisibili(pid), 1, 10000);
     programma.terminate();
     QVERIFY(programma.waitForFinished(10000));
+}
+
+void TestAvvio::laVerificaDiceDoveVannoIRisultati_data()
+{
+    // In a test folder: C the home folder, U the user's configuration, S the lab's, L where the
+    // program starts, K a class folder. Files are "where:name=content", "where:name+w=content"
+    // when the group may write it; %K is K's path.
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<QStringList>("righe"); // expected lines of the output
+    QTest::addColumn<int>("codice");
+    QTest::newRow("nessun percorso")
+        << QStringList{}
+        << QStringList{"percorso.txt: nessuno, vale la cartella predefinita",
+                       "Cartella dei risultati: %C/Aulamira/",
+                       "Scrittura e blocchi: la cartella non esiste ancora: sarà creata al primo "
+                       "esercizio"}
+        << 0;
+    QTest::newRow("quello scritto da solo cede al laboratorio")
+        << QStringList{"U:velmora/percorso.txt=%C/Aulamira/\r\n", "S:velmora/percorso.txt=%K\n"}
+        << QStringList{"percorso.txt ignorato: %U/velmora/percorso.txt (scritto da solo da una "
+                       "versione precedente; vale quello del laboratorio)",
+                       "percorso.txt: %S/velmora/percorso.txt", "Cartella dei risultati: %K/",
+                       "Scrittura e blocchi: funzionano"}
+        << 0;
+    QTest::newRow("prima riga vuota")
+        << QStringList{"L:percorso.txt= \r\n%K\r\n"}
+        << QStringList{"percorso.txt scartato: %L/percorso.txt (la prima riga è vuota)",
+                       "Cartella dei risultati: %C/Aulamira/"}
+        << 1;
+    QTest::newRow("un file dove andrebbe la cartella")
+        << QStringList{"L:percorso.txt=%K/DatiLett.csv/sotto/\r\n", "K:DatiLett.csv=x"}
+        << QStringList{"Scrittura e blocchi: la cartella non può essere creata: %K/DatiLett.csv "
+                       "non è una cartella"}
+        << 1;
+    QTest::newRow("un file che il gruppo non può scrivere")
+        << QStringList{"L:percorso.txt=%K/\r\n", "K:DatiLett.txt=x", "K:DatiLett.csv+w=x"}
+        << QStringList{"Scrittura e blocchi: funzionano",
+                       "DatiLett.txt: gli altri utenti del gruppo 64000 non possono scriverlo; "
+                       "correggi con: sudo chgrp 64000 '%K/DatiLett.txt' && sudo chmod g+rw "
+                       "'%K/DatiLett.txt'",
+                       "DatiLett.csv: scrivibile"}
+        << 1;
+}
+
+void TestAvvio::laVerificaDiceDoveVannoIRisultati()
+{
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, righe);
+    QFETCH(int, codice);
+    QTemporaryDir radice;
+    const std::map<QChar, QString> luoghi{{u'C', radice.filePath(QStringLiteral("casa"))},
+                                          {u'U', radice.filePath(QStringLiteral("utente"))},
+                                          {u'S', radice.filePath(QStringLiteral("lab"))},
+                                          {u'L', radice.filePath(QStringLiteral("lavoro"))},
+                                          {u'K', radice.filePath(QStringLiteral("classe3"))}};
+    auto sostituisci = [&](QString testo) {
+        for (const auto& [chiave, cartella] : luoghi)
+            testo.replace(u'%' + QString(chiave), cartella);
+        return testo;
+    };
+    for (const auto& [chiave, cartella] : luoghi)
+        if (chiave != u'C')
+            QVERIFY(QDir().mkpath(cartella));
+    // The class folder is the pupils' group's; the group's other accounts must append too.
+    const bool radiceUtente = ::geteuid() == 0;
+    if (radiceUtente) {
+        QCOMPARE(::chown(QFile::encodeName(luoghi.at(u'K')).constData(), 0, 64000), 0);
+        QCOMPARE(::chmod(QFile::encodeName(luoghi.at(u'K')).constData(), 02775), 0);
+    } else if (QTest::currentDataTag() == QByteArray("un file che il gruppo non può scrivere")) {
+        QSKIP("giving a folder to another group needs root");
+    }
+    for (const QString& voce : file) {
+        QString nome = voce.mid(2).section(u'=', 0, 0);
+        const bool delGruppo = nome.endsWith(QStringLiteral("+w"));
+        nome.remove(QStringLiteral("+w"));
+        const QString dove = luoghi.at(voce.at(0)) + u'/' + nome;
+        QVERIFY(QDir().mkpath(QFileInfo(dove).absolutePath()));
+        QFile f(dove);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sostituisci(voce.section(u'=', 1)).toUtf8());
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                 QFile::ReadOther |
+                                 (delGruppo ? QFile::WriteGroup : QFile::Permissions())));
+    }
+    QProcess programma;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("HOME"), luoghi.at(u'C'));
+    ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), luoghi.at(u'U'));
+    ambiente.insert(QStringLiteral("XDG_CONFIG_DIRS"), luoghi.at(u'S'));
+    programma.setProcessEnvironment(ambiente);
+    programma.setWorkingDirectory(luoghi.at(u'L'));
+    programma.start(QStringLiteral(VELMORA_ESEGUIBILE), {QStringLiteral("--verifica")});
+    QVERIFY(programma.waitForFinished(60000));
+    const QString uscita = QString::fromUtf8(programma.readAllStandardOutput());
+    for (const QString& riga : righe)
+        QVERIFY2(uscita.contains(u'\n' + sostituisci(riga) + u'\n'), qPrintable(uscita));
+    QCOMPARE(programma.exitCode(), codice);
+    // Checking writes nothing: no percorso.txt, no folder, no file left from the lock test.
+    QVERIFY(!QFileInfo::exists(luoghi.at(u'C')));
+    QCOMPARE(
+        QDir(luoghi.at(u'K')).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QDir(luoghi.at(u'K')).entryList(QDir::Files).filter(QStringLiteral("DatiLett")));
 }
 
 QTEST_MAIN(TestAvvio)

@@ -29,7 +29,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -40,6 +42,41 @@ QByteArray leggi(const QString& percorso)
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The home and configuration folders as they were, back when it goes.
+struct Ambiente
+{
+    const std::array<const char*, 3> nomi{"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+    std::array<std::optional<QByteArray>, 3> valori;
+    Ambiente()
+    {
+        for (size_t i = 0; i < nomi.size(); ++i)
+            if (qEnvironmentVariableIsSet(nomi[i]))
+                valori[i] = qgetenv(nomi[i]);
+    }
+    ~Ambiente()
+    {
+        for (size_t i = 0; i < nomi.size(); ++i)
+            valori[i] ? qputenv(nomi[i], *valori[i]) : qunsetenv(nomi[i]);
+    }
+};
+
+// Answers every message box while it lives, keeping what each said.
+struct Messaggi
+{
+    QStringList testi;
+    QTimer timer;
+    Messaggi()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                testi << box->text();
+                box->accept();
+            }
+        });
+        timer.start(10);
+    }
+};
 
 bool simile(QRgb a, QRgb b)
 {
@@ -145,7 +182,8 @@ class TestFinestre : public QObject
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo();
     void laCadutaHaLeStesseUnitaAdOgniFattore_data();
     void laCadutaHaLeStesseUnitaAdOgniFattore();
-    void lAvvioCreaIlFilePercorsoSeManca();
+    void lAvvioNonScriveNessunPercorsoEDiceDoveVannoIRisultati();
+    void lAvvioLasciaIntattoUnFilePercorsoEsistente_data();
     void lAvvioLasciaIntattoUnFilePercorsoEsistente();
     void lAvvioDisponeLeFinestre();
     void ilBordoRialzatoSiVedeAttornoAlQuadro();
@@ -169,19 +207,33 @@ class TestFinestre : public QObject
     void laBarraSiAllargaSullaFinestraPrincipale();
     void ilQuadroLeggeCaratteriAnchePerTastiMorti();
     void chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque();
-    void unPercorsoDiWindowsVieneDettoUnaVoltaPerSessione();
+    void unPercorsoSenzaCartellaVieneDettoUnaVoltaPerSessione_data();
+    void unPercorsoSenzaCartellaVieneDettoUnaVoltaPerSessione();
     void esciChiudeIlProgramma();
 };
 
-void TestFinestre::lAvvioCreaIlFilePercorsoSeManca()
+void TestFinestre::lAvvioNonScriveNessunPercorsoEDiceDoveVannoIRisultati()
 {
-    // Made in the user's configuration folder, not where the program happened to start.
+    // Nothing is made, neither where the program started nor in the user's configuration: a
+    // lab-wide percorso.txt written later must not be hidden by a default made now.
     QTemporaryDir configurazione;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configurazione.path()));
+    QTemporaryDir casa;
+    const Ambiente ambiente;
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    qputenv("XDG_CONFIG_HOME",
+            QFile::encodeName(configurazione.filePath(QStringLiteral("utente"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(configurazione.filePath(QStringLiteral("lab"))));
     Programma p(true, false);
-    QVERIFY(!QFileInfo::exists(p.cartella.filePath(QStringLiteral("percorso.txt"))));
-    QCOMPARE(leggi(configurazione.filePath(QStringLiteral("velmora/percorso.txt"))),
-             codificaAnsi(cartellaPredefinita()) + "\r\n");
+    QVERIFY(QDir(p.cartella.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(configurazione.filePath(QStringLiteral("utente/velmora"))));
+    QVERIFY(!QFileInfo::exists(casa.filePath(QStringLiteral("Aulamira"))));
+    // The instructions say where the results go, on the picture.
+    auto* cartella = p.finestra->OUT()->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
+    QVERIFY(cartella && cartella->isVisible());
+    QCOMPARE(cartella->text(), QStringLiteral("I risultati vanno nella cartella %1/Aulamira/, "
+                                              "quella predefinita.")
+                                   .arg(casa.path()));
+    QVERIFY(p.finestra->OUT()->rect().contains(cartella->geometry()));
     QCOMPARE(p.finestra->windowTitle(),
              QStringLiteral("Velmora di parole Liv.11-20 v.01 settembre 2005"));
     QCOMPARE(p.gioco->windowTitle(), p.finestra->windowTitle());
@@ -194,11 +246,41 @@ void TestFinestre::lAvvioCreaIlFilePercorsoSeManca()
     QVERIFY(p.finestra->Suonoimg(0)->isVisibleTo(p.finestra));
     QVERIFY(!p.finestra->Suonoimg(1)->isVisibleTo(p.finestra));
     QCOMPARE(p.finestra->AlunnoTxt()->text(), QString());
+    // Written by the technician while the program runs: the next "?" tells it.
+    const QString laboratorio = configurazione.filePath(QStringLiteral("lab/velmora/percorso.txt"));
+    QVERIFY(QDir().mkpath(QFileInfo(laboratorio).absolutePath()));
+    QFile f(laboratorio);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("/srv/classe3/\r\n");
+    f.close();
+    p.finestra->azione(QStringLiteral("mnuInfo"))->trigger();
+    QCOMPARE(cartella->text(),
+             QStringLiteral("I risultati vanno nella cartella /srv/classe3/, indicata da %1.")
+                 .arg(laboratorio));
+    // A long path is shortened in its middle to fit the picture; the tooltip holds it whole.
+    const QString lunga = QStringLiteral("/srv/") + QString(300, u'x') + u'/';
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lunga.toUtf8());
+    f.close();
+    p.finestra->azione(QStringLiteral("mnuInfo"))->trigger();
+    QVERIFY(cartella->text().contains(QChar(0x2026)));
+    QVERIFY(cartella->toolTip().contains(lunga));
+    QVERIFY(p.finestra->OUT()->rect().contains(cartella->geometry()));
+}
+
+void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente_data()
+{
+    QTest::addColumn<QByteArray>("prima");
+    QTest::addColumn<bool>("detto"); // start-up says it names no folder
+    QTest::newRow("una cartella") << QByteArray("/srv/classe3/\r\nseconda") << false;
+    QTest::newRow("percorso di Windows") << QByteArray("Z:\\Scuola\\Classe3\\\r\nseconda") << true;
+    QTest::newRow("vuoto") << QByteArray("") << true;
 }
 
 void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente()
 {
-    const QByteArray prima = "Z:\\Scuola\\Classe3\\\r\nseconda";
+    QFETCH(QByteArray, prima);
+    QFETCH(bool, detto);
     QTemporaryDir cartella;
     QFile f(cartella.filePath(QStringLiteral("percorso.txt")));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -213,12 +295,11 @@ void TestFinestre::lAvvioLasciaIntattoUnFilePercorsoEsistente()
     dip.musica = new MciRegistratore(registro, "Mci33");
     frmMain finestra(d, esercizio, dip);
     // Without a sound server start-up says so and waits for OK, as the pupil would see it.
-    QPointer<QTimer> risposta = quandoDialogo([](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w))
-            box->accept();
-    });
+    Messaggi messaggi;
     finestra.Form_Load();
-    delete risposta.data();
+    finestra.show();
+    QTest::qWait(200);
+    QCOMPARE(messaggi.testi.filter(f.fileName()).size(), detto ? 1 : 0);
     QCOMPARE(leggi(cartella.filePath(QStringLiteral("percorso.txt"))), prima);
 }
 
@@ -467,42 +548,53 @@ void TestFinestre::leLettereFermeSiLeggonoSullaStrada()
 void TestFinestre::ilNomeDellAlunno_data()
 {
     QTest::addColumn<QString>("casella");
-    QTest::addColumn<QString>("risposta");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("risposte"); // each answer, with OK; "annulla": Cancel
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("ok") << ""
-                        << "Rossi Mario" << true << "Rossi Mario";
-    QTest::newRow("annulla dopo un nome") << "Rossi Mario"
-                                          << "x" << false << "";
-    QTest::newRow("spazi conservati") << ""
-                                      << "  Bianchi Anna " << true << "  Bianchi Anna ";
-    QTest::newRow("solo spazi") << ""
-                                << "   " << true << "   ";
+    QTest::newRow("ok") << "" << QStringList{"Rossi Mario"} << "Rossi Mario";
+    QTest::newRow("annulla dopo un nome") << "Rossi Mario" << QStringList{"annulla"} << "";
+    QTest::newRow("spazi intorno tolti")
+        << "" << QStringList{" \t Bianchi Anna  "} << "Bianchi Anna";
+    QTest::newRow("spazi dentro conservati")
+        << "" << QStringList{"Bianchi  Anna"} << "Bianchi  Anna";
+    QTest::newRow("solo spazi chiede di nuovo")
+        << "" << QStringList{"   ", "Verdi Luca"} << "Verdi Luca";
+    QTest::newRow("vuoto chiede di nuovo, poi annulla")
+        << "Rossi Mario" << QStringList{"", "\t", "annulla"} << "";
 }
 
 void TestFinestre::ilNomeDellAlunno()
 {
     QFETCH(QString, casella);
-    QFETCH(QString, risposta);
-    QFETCH(bool, ok);
+    QFETCH(QStringList, risposte);
     QFETCH(QString, atteso);
     Programma p;
     p.finestra->AlunnoTxt()->setText(casella); // as typed by hand
-    QString proposta = QStringLiteral("?");
-    QString titolo, etichetta;
-    quandoDialogo([&](QWidget* w) {
+    QStringList proposte, titoli, domande;
+    std::function<void(QWidget*)> rispondi = [&](QWidget* w) {
         auto* dialogo = qobject_cast<QInputDialog*>(w);
         QVERIFY(dialogo);
-        proposta = dialogo->textValue();
-        titolo = dialogo->windowTitle();
-        etichetta = dialogo->labelText();
+        proposte << dialogo->textValue();
+        titoli << dialogo->windowTitle();
+        domande << dialogo->labelText();
+        const QString risposta = risposte.value(proposte.size() - 1);
+        if (proposte.size() < risposte.size())
+            quandoDialogo(rispondi); // the next time it asks
         dialogo->setTextValue(risposta);
-        ok ? dialogo->accept() : dialogo->reject();
-    });
+        risposta == u"annulla" ? dialogo->reject() : dialogo->accept();
+    };
+    quandoDialogo(rispondi);
     p.finestra->azione(QStringLiteral("mnuAlunno"))->trigger();
-    QCOMPARE(proposta, casella);
-    QCOMPARE(titolo, QStringLiteral("Inserimento nome alunno"));
-    QCOMPARE(etichetta, QStringLiteral("Inserisci prima il Cognome e poi il Nome"));
+    QCOMPARE(proposte.size(), risposte.size());
+    QCOMPARE(proposte.first(), casella);
+    for (int i = 0; i < domande.size(); ++i) {
+        QCOMPARE(titoli[i], QStringLiteral("Inserimento nome alunno"));
+        // Asked again in Italian, from an empty field.
+        QCOMPARE(domande[i], i == 0 ? QStringLiteral("Inserisci prima il Cognome e poi il Nome")
+                                    : QStringLiteral("Il nome non può essere vuoto.\nInserisci "
+                                                     "prima il Cognome e poi il Nome"));
+        if (i > 0)
+            QCOMPARE(proposte[i], QString());
+    }
     QCOMPARE(p.d.NomeAlunno, atteso);
     QCOMPARE(p.finestra->AlunnoTxt()->text(), atteso);
 }
@@ -745,42 +837,52 @@ void TestFinestre::chiusuraConZeroNonFaNullaEConTempoZeroRegistraComunque()
     QVERIFY(game.salvataggio().falliti.isEmpty());
 }
 
-void TestFinestre::unPercorsoDiWindowsVieneDettoUnaVoltaPerSessione()
+void TestFinestre::unPercorsoSenzaCartellaVieneDettoUnaVoltaPerSessione_data()
 {
+    QTest::addColumn<QByteArray>("contenuto"); // of the user's own percorso.txt
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("percorso di Windows")
+        << QByteArray("C:\\Aulamira\\\r\n") << "\"C:\\Aulamira\\\", è un percorso di Windows";
+    QTest::newRow("prima riga vuota") << QByteArray(" \r\n/srv/x/") << "la prima riga è vuota";
+    QTest::newRow("UTF-16 senza BOM")
+        << QByteArray("/\0s\0r\0v\0/\0", 10) << "la prima riga non è un testo leggibile";
+}
+
+void TestFinestre::unPercorsoSenzaCartellaVieneDettoUnaVoltaPerSessione()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(QString, motivo);
     QTemporaryDir casa;
-    const QByteArray casaPrima = qgetenv("HOME");
+    const Ambiente ambiente;
     qputenv("HOME", QFile::encodeName(casa.path()));
-    Programma p;
-    QFile percorso(p.cartella.filePath(QStringLiteral("percorso.txt")));
-    QVERIFY(percorso.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    percorso.write("C:\\Aulamira\\\r\n");
-    percorso.close();
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(casa.filePath(QStringLiteral("nessuno"))));
+    const QString percorso = casa.filePath(QStringLiteral(".config/velmora/percorso.txt"));
+    QVERIFY(QDir().mkpath(QFileInfo(percorso).absolutePath()));
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenuto);
+    f.close();
+    Messaggi messaggi; // every one of the session
+    Programma p(true, false);
+    // At start-up, once the window shows.
+    QTRY_VERIFY2(!messaggi.testi.filter(percorso).isEmpty(), qPrintable(messaggi.testi.join(u'|')));
+    QVERIFY(!p.messaggioAvvio.contains(percorso));
     p.d.NomeAlunno = QStringLiteral("Neri Ivo");
     p.d.Livello = 1;
     for (int volta = 1; volta <= 2; ++volta) {
         // The close reports what it could not do.
         p.esercizio->CHIUSURA(1);
-        QString testo;
-        QPointer<QTimer> attesa = quandoDialogo([&](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                testo = box->text();
-                box->accept();
-            }
-        });
         QTest::qWait(300);
-        delete attesa.data();
-        if (volta == 1) {
-            QVERIFY(testo.contains(QStringLiteral("C:\\Aulamira\\")));
-            QVERIFY(testo.contains(p.cartella.filePath(QStringLiteral("percorso.txt"))));
-        } else {
-            QVERIFY2(testo.isEmpty(), qPrintable(testo));
-        }
     }
-    // Both records in the default folder, none in a file named after the Windows path.
+    const QStringList detti = messaggi.testi.filter(percorso);
+    QCOMPARE(detti.size(), 1);
+    QVERIFY2(detti.first().contains(motivo), qPrintable(detti.first()));
+    QVERIFY2(detti.first().contains(casa.filePath(QStringLiteral("Aulamira/"))),
+             qPrintable(detti.first()));
+    // Both records in the default folder, none in the folder the program started in.
     QCOMPARE(leggi(casa.filePath(QStringLiteral("Aulamira/DatiLett.csv"))).count("Neri Ivo"), 2);
-    QCOMPARE(QDir(p.cartella.path()).entryList(QDir::Files),
-             QStringList{QStringLiteral("percorso.txt")});
-    qputenv("HOME", casaPrima);
+    QVERIFY(QDir(p.cartella.path()).isEmpty());
 }
 
 void TestFinestre::esciChiudeIlProgramma()

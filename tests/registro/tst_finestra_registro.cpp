@@ -9,17 +9,24 @@
 #include "results/risultati.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace velmora;
 using namespace velmora::registro;
@@ -129,6 +136,8 @@ class TestFinestraRegistro : public QObject
     void ilRiepilogoHaUnaRigaPerAlunnoELivello();
     void ilRegistroELaPaginaDellAlunnoInPdf();
     void ilFileScelto();
+    void laCartellaDeiRisultatiScelta_data();
+    void laCartellaDeiRisultatiScelta();
 };
 
 void TestFinestraRegistro::initTestCase()
@@ -416,6 +425,84 @@ void TestFinestraRegistro::ilFileScelto()
     f.show();
     QTRY_COMPARE(f.tabella()->model()->rowCount(), 4);
     QVERIFY(f.sorgente().contains(QStringLiteral("DatiLett.txt")));
+}
+
+void TestFinestraRegistro::laCartellaDeiRisultatiScelta_data()
+{
+    QTest::addColumn<bool>("conferma");
+    QTest::addColumn<bool>("percorsoQui"); // a percorso.txt where the register started
+    QTest::newRow("confermata") << true << false;
+    QTest::newRow("non confermata") << false << false;
+    QTest::newRow("confermata, ma ne vale un altro") << true << true;
+}
+
+void TestFinestraRegistro::laCartellaDeiRisultatiScelta()
+{
+    QFETCH(bool, conferma);
+    QFETCH(bool, percorsoQui);
+    QTemporaryDir dir;
+    const QString lavoro = dir.filePath(QStringLiteral("lavoro"));
+    const QString classe = dir.filePath(QStringLiteral("classe 3"));
+    const QString utente = dir.filePath(QStringLiteral("config/velmora/percorso.txt"));
+    const auto ripristino =
+        qScopeGuard([casa = qgetenv("XDG_CONFIG_HOME"), sistema = qgetenv("XDG_CONFIG_DIRS")] {
+            qputenv("XDG_CONFIG_HOME", casa);
+            qputenv("XDG_CONFIG_DIRS", sistema);
+        });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("xdg"))));
+    QVERIFY(QDir().mkpath(lavoro));
+    scrivi(classe + QStringLiteral("/DatiLett.csv"),
+           "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n"
+           "Rossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 10:07:45; 4\r\n");
+    if (percorsoQui)
+        scrivi(lavoro + QStringLiteral("/percorso.txt"), "/srv/altrove/\r\n");
+    FinestraRegistro f(lavoro);
+    f.apriPredefinita();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+    // The teacher picks the folder, reads the question and the technician's command, answers.
+    QStringList messaggi;
+    QTimer risposte;
+    connect(&risposte, &QTimer::timeout, this, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (auto* scelta = qobject_cast<QFileDialog*>(w)) {
+            scelta->setDirectory(classe);
+            scelta->selectFile(classe);
+            static_cast<QDialog*>(scelta)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            messaggi << box->text();
+            const bool domanda = box->button(QMessageBox::No) != nullptr;
+            (domanda && !conferma ? box->button(QMessageBox::No) : box->buttons().first())->click();
+        }
+    });
+    risposte.start(20);
+    const QList<QAction*> azioni = f.findChildren<QAction*>();
+    const auto voce = std::find_if(azioni.begin(), azioni.end(), [](QAction* a) {
+        return a->text() == u"Cartella dei &risultati...";
+    });
+    QVERIFY(voce != azioni.end());
+    (*voce)->trigger();
+    QTRY_VERIFY(!messaggi.isEmpty());
+    QVERIFY2(messaggi.first().contains(classe) && messaggi.first().contains(utente) &&
+                 messaggi.first().contains(QStringLiteral("sudo mkdir -p")),
+             qPrintable(messaggi.first()));
+    QCOMPARE(QFile::exists(utente), conferma);
+    if (!conferma)
+        return;
+    QFile scritto(utente);
+    QVERIFY(scritto.open(QIODevice::ReadOnly));
+    QCOMPARE(scritto.readAll(), classe.toUtf8() + "/\n");
+    if (percorsoQui) {
+        QTRY_COMPARE(messaggi.size(), 2);
+        QVERIFY2(messaggi.last().contains(lavoro + QStringLiteral("/percorso.txt")),
+                 qPrintable(messaggi.last()));
+    } else {
+        // The register reads the chosen folder at once.
+        QTRY_COMPARE(f.tabella()->model()->rowCount(), 1);
+        QVERIFY(f.sorgente().contains(classe.toHtmlEscaped()));
+    }
 }
 
 QTEST_MAIN(TestFinestraRegistro)

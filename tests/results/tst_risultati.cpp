@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -33,10 +34,14 @@ QByteArray leggi(const QString& percorso)
 
 void scrivi(const QString& percorso, const QByteArray& dati)
 {
+    QDir().mkpath(QFileInfo(percorso).absolutePath());
     QFile f(percorso);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(dati);
 }
+
+// percorso.txt naming the folder that holds it.
+const QByteArray Qui("./\r\n");
 
 Record mario()
 {
@@ -101,11 +106,9 @@ QStringList nomiFile(const QStringList& percorsi)
     return nomi;
 }
 
-// The writer as a process of its own, with faults of the disk or the file system beneath it.
-std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int numero, int record,
-                                         const QStringList& guasti)
+// The environment of a writer process with faults of the disk or the file system beneath it.
+QProcessEnvironment ambienteConGuasti(const QStringList& guasti)
 {
-    auto p = std::make_unique<QProcess>();
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(GUASTI));
     // The sanitizer runtime then no longer comes first; it works all the same.
@@ -114,7 +117,15 @@ std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int nume
                         QStringLiteral(":verify_asan_link_order=0"));
     for (const QString& g : guasti)
         ambiente.insert(g.section(QLatin1Char('='), 0, 0), g.section(QLatin1Char('='), 1));
-    p->setProcessEnvironment(ambiente);
+    return ambiente;
+}
+
+// The writer as a process of its own.
+std::unique_ptr<QProcess> avviaScrittore(const QString& cartellaLavoro, int numero, int record,
+                                         const QStringList& guasti)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(ambienteConGuasti(guasti));
     p->start(QStringLiteral(SCRITTORE),
              {cartellaLavoro, QString::number(numero), QString::number(record)});
     return p;
@@ -140,7 +151,11 @@ QStringList scriviConGuasti(const QString& cartellaLavoro, const QStringList& gu
 class TestRisultati : public QObject
 {
     Q_OBJECT
+  private:
+    QTemporaryDir m_casa;
+
   private slots:
+    void initTestCase();
     void leBattuteAlMinutoSonoArrotondateInGiu_data();
     void leBattuteAlMinutoSonoArrotondateInGiu();
     void ilTestoDelRisultatoHaCampiAllineati();
@@ -154,6 +169,12 @@ class TestRisultati : public QObject
     void laCartellaDeiRisultati_data();
     void laCartellaDeiRisultati();
     void unaCartellaNonScrivibileVieneSegnalata();
+    void iDueFileDiUnRecordHannoLaStessaOra_data();
+    void iDueFileDiUnRecordHannoLaStessaOra();
+    void unFileNuovoESDiChiPuoScrivereLaCartella_data();
+    void unFileNuovoESDiChiPuoScrivereLaCartella();
+    void dueAccountDelLaboratorioScrivonoInsieme_data();
+    void dueAccountDelLaboratorioScrivonoInsieme();
     void unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione_data();
     void unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione();
     void unDiscoPienoVeroNonDanneggiaIFile_data();
@@ -163,6 +184,12 @@ class TestRisultati : public QObject
     void unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri_data();
     void unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri();
 };
+
+void TestRisultati::initTestCase()
+{
+    // The default folder stays inside the test.
+    qputenv("HOME", QFile::encodeName(m_casa.path()));
+}
 
 void TestRisultati::leBattuteAlMinutoSonoArrotondateInGiu_data()
 {
@@ -226,7 +253,7 @@ void TestRisultati::ilPrimoEsercizioCreaIFileConIntestazione()
 void TestRisultati::unFileEsistenteNonRiceveUnaSecondaIntestazione()
 {
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), ""); // the working folder
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
     scrivi(dir.filePath(QStringLiteral("DatiLett.txt")), IntestazioneTxt + AnnaTxt);
     scrivi(dir.filePath(QStringLiteral("DatiLett.csv")), "vecchio\r\n");
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
@@ -269,7 +296,7 @@ void TestRisultati::ilRecordIniziaSempreSuUnaRigaNuova()
     QFETCH(QByteArray, prima);
     QFETCH(QByteArray, dopo);
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
     scrivi(dir.filePath(nome), prima);
     QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
     QCOMPARE(leggi(dir.filePath(nome)), dopo);
@@ -354,7 +381,7 @@ void TestRisultati::formatiDeiRecord()
 
     // On disk: one whole line after the header in each file.
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
     QVERIFY(ScriviRisultati(r, dir.path(), quando).falliti.isEmpty());
     const QByteArray fileTxt = leggi(dir.filePath(QStringLiteral("DatiLett.txt")));
     const QByteArray fileCsv = leggi(dir.filePath(QStringLiteral("DatiLett.csv")));
@@ -405,17 +432,24 @@ void TestRisultati::laCartellaDeiRisultati_data()
 {
     QTest::addColumn<QString>("nomeFile");     // empty: no results-folder file
     QTest::addColumn<QByteArray>("contenuto"); // %1 is the test folder
-    QTest::addColumn<QString>("attesoTesto");  // relative to the test folder
-    QTest::newRow("vuoto") << "percorso.txt" << QByteArray() << "DatiLett.txt";
+    QTest::addColumn<QString>("attesoTesto");  // relative to the test folder; ~ the home folder
+    QTest::newRow("nessuno") << "" << QByteArray() << "~/Aulamira/DatiLett.txt";
+    QTest::newRow("vuoto") << "percorso.txt" << QByteArray() << "~/Aulamira/DatiLett.txt";
     QTest::newRow("con la maiuscola")
         << "Percorso.txt" << QByteArray("%1/a/\r\n") << "a/DatiLett.txt";
     QTest::newRow("tutto maiuscolo")
         << "PERCORSO.TXT" << QByteArray("%1/b/\r\nseconda riga\r\n") << "b/DatiLett.txt";
-    QTest::newRow("senza separatore finale")
+    QTest::newRow("spazi e tabulazione dopo la cartella")
+        << "percorso.txt" << QByteArray("%1/a/  \t\r\n") << "a/DatiLett.txt";
+    QTest::newRow("cartella esistente senza separatore finale")
+        << "percorso.txt" << QByteArray("%1\r\n") << "DatiLett.txt";
+    QTest::newRow("nome mancante senza separatore finale")
         << "percorso.txt" << QByteArray("%1/c\r\n") << "cDatiLett.txt";
     QTest::newRow("cartella mancante")
         << "percorso.txt" << QByteArray("%1/nuova/sotto/\n") << "nuova/sotto/DatiLett.txt";
     QTest::newRow("relativa") << "percorso.txt" << QByteArray("rel/\r\n") << "rel/DatiLett.txt";
+    QTest::newRow("tilde") << "percorso.txt" << QByteArray("~/classe/\r\n")
+                           << "~/classe/DatiLett.txt";
 }
 
 void TestRisultati::laCartellaDeiRisultati()
@@ -427,11 +461,15 @@ void TestRisultati::laCartellaDeiRisultati()
     if (!nomeFile.isEmpty())
         scrivi(dir.filePath(nomeFile),
                QString::fromUtf8(contenuto).replace(QStringLiteral("%1"), dir.path()).toUtf8());
-    QVERIFY(ScriviRisultati(mario(), dir.path(), quando).falliti.isEmpty());
-    QVERIFY(QFileInfo(dir.filePath(attesoTesto)).isFile());
-    QString csv = attesoTesto;
-    csv.replace(QStringLiteral(".txt"), QStringLiteral(".csv"));
-    QVERIFY(QFileInfo(dir.filePath(csv)).isFile());
+    const EsitoSalvataggio esito = ScriviRisultati(mario(), dir.path(), quando);
+    QVERIFY(esito.falliti.isEmpty());
+    QString testo = attesoTesto.startsWith(u'~') ? m_casa.path() + attesoTesto.mid(1)
+                                                 : dir.filePath(attesoTesto);
+    QCOMPARE(esito.salvati.value(0), testo);
+    QVERIFY(QFileInfo(testo).isFile());
+    QVERIFY(QFileInfo(testo.replace(QStringLiteral(".txt"), QStringLiteral(".csv"))).isFile());
+    QDir(m_casa.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_casa.path()));
 }
 
 void TestRisultati::unaCartellaNonScrivibileVieneSegnalata()
@@ -447,11 +485,15 @@ void TestRisultati::unaCartellaNonScrivibileVieneSegnalata()
     QVERIFY(falliti.at(1).endsWith(QStringLiteral("DatiLett.csv")));
     const QString nessuno = messaggioSalvataggio(ScriviRisultati(mario(), dir.path(), quando));
     QVERIFY(nessuno.contains(falliti.at(0)) && nessuno.contains(falliti.at(1)));
+    // Why, in the pupil's language.
+    QVERIFY2(nessuno.contains(falliti.at(0) + QStringLiteral(" (una parte del percorso non è una "
+                                                             "cartella)")),
+             qPrintable(nessuno));
     QVERIFY(nessuno.contains(QStringLiteral("non è stato registrato")));
 
     // One file blocked by a folder of the same name: the other is still written.
     QTemporaryDir dir2;
-    scrivi(dir2.filePath(QStringLiteral("percorso.txt")), "");
+    scrivi(dir2.filePath(QStringLiteral("percorso.txt")), Qui);
     QVERIFY(QDir(dir2.path()).mkdir(QStringLiteral("DatiLett.txt")));
     const EsitoSalvataggio uno = ScriviRisultati(mario(), dir2.path(), quando);
     QCOMPARE(uno.falliti.size(), 1);
@@ -496,7 +538,7 @@ void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione()
     QFETCH(int, spazio);
     QFETCH(QStringList, falliti);
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
     const QString txt = dir.filePath(QStringLiteral("DatiLett.txt"));
     const QString csv = dir.filePath(QStringLiteral("DatiLett.csv"));
     for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}})
@@ -672,7 +714,7 @@ void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri()
 {
     QFETCH(bool, muore);
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("percorso.txt")), "");
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
     const QStringList senzaLink{QStringLiteral("GUASTO_SENZA_LINK=1")};
     // Stopped while it makes the table, holding the creation lock: after its first try has
     // failed for want of hard links, at the second file it creates.
@@ -702,6 +744,205 @@ void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri()
         QVERIFY2(nome == u"percorso.txt" || nome.startsWith(u"DatiLett."), qPrintable(nome));
     primo->kill();
     primo->waitForFinished(60000);
+}
+
+void TestRisultati::iDueFileDiUnRecordHannoLaStessaOra_data()
+{
+    QTest::addColumn<QDateTime>("prima"); // the clock's first reading
+    QTest::newRow("al cambio del secondo") << QDateTime(QDate(2006, 11, 30), QTime(10, 7, 45, 999));
+    QTest::newRow("a mezzanotte di capodanno")
+        << QDateTime(QDate(2006, 12, 31), QTime(23, 59, 59, 999));
+}
+
+void TestRisultati::iDueFileDiUnRecordHannoLaStessaOra()
+{
+    QFETCH(QDateTime, prima);
+    QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
+    // A clock a millisecond later at each reading: a second reading would cross the boundary.
+    int letture = 0;
+    const auto orologio = [&] { return prima.addMSecs(letture++); };
+    QVERIFY(ScriviRisultati(mario(), dir.path(), orologio).falliti.isEmpty());
+    QCOMPARE(letture, 1);
+    const QByteArray ora = prima.toString(QStringLiteral("MM-dd-yyyy HH:mm:ss")).toLatin1();
+    QVERIFY(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))).contains(ora + " Av: 4"));
+    QVERIFY(leggi(dir.filePath(QStringLiteral("DatiLett.csv"))).contains(";" + ora + "; 4"));
+}
+
+namespace {
+constexpr gid_t Alunni = 64000; // the pupils' group of the lab, with accounts 64001 and 64002
+
+// Runs setfacl; false when it is missing or fails.
+bool applicaAcl(const QString& argomenti, const QString& cartella)
+{
+    QProcess p;
+    p.start(QStringLiteral("setfacl"), QProcess::splitCommand(argomenti) << cartella);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+struct stat stato(const QString& percorso)
+{
+    struct stat st
+    {
+    };
+    ::stat(QFile::encodeName(percorso).constData(), &st);
+    return st;
+}
+} // namespace
+
+void TestRisultati::unFileNuovoESDiChiPuoScrivereLaCartella_data()
+{
+    QTest::addColumn<int>("modoCartella"); // the class folder, of the group Alunni
+    QTest::addColumn<int>("umask");        // of the account writing
+    QTest::addColumn<QString>("acl");      // setfacl's arguments for the folder; empty: none
+    QTest::addColumn<int>("modoFile");
+    QTest::addColumn<bool>("delGruppo");        // the file belongs to the folder's group
+    QTest::addColumn<int>("modoSottocartella"); // a results folder the writer makes inside
+    QTest::addColumn<bool>("giaFatti"); // the folder's files made before, by this account alone
+    QTest::newRow("di gruppo con setgid, umask 022")
+        << 02775 << 022 << "" << 0664 << true << 02775 << false;
+    QTest::newRow("di gruppo senza setgid") << 0775 << 022 << "" << 0664 << true << 0775 << false;
+    QTest::newRow("umask 077") << 02770 << 077 << "" << 0660 << true << 02770 << false;
+    QTest::newRow("privata") << 0755 << 022 << "" << 0644 << false << 0755 << false;
+    QTest::newRow("umask 000 in una cartella privata")
+        << 0755 << 0 << "" << 0664 << false << 0775 << false;
+    QTest::newRow("aperta a tutti") << 0777 << 022 << "" << 0666 << true << 0777 << false;
+    // The kernel gives the ACL's permissions, the umask aside: they stand as they are.
+    QTest::newRow("ACL predefinita che apre al gruppo")
+        << 0755 << 077 << "-m g:64000:rwx,d:g:64000:rwx" << 0664 << false << 0775 << false;
+    QTest::newRow("ACL predefinita che chiude al gruppo")
+        << 0775 << 022 << "-d -m g::r-x,m::r-x" << 0644 << false << 0755 << false;
+    QTest::newRow("file di una versione precedente")
+        << 02775 << 022 << "" << 0664 << true << 02775 << true;
+}
+
+void TestRisultati::unFileNuovoESDiChiPuoScrivereLaCartella()
+{
+    QFETCH(int, modoCartella);
+    QFETCH(int, umask);
+    QFETCH(QString, acl);
+    QFETCH(int, modoFile);
+    QFETCH(bool, delGruppo);
+    QFETCH(int, modoSottocartella);
+    QFETCH(bool, giaFatti);
+    if (::geteuid() != 0)
+        QSKIP("giving a folder to another group needs root");
+    QTemporaryDir dir;
+    const QString classe = dir.filePath(QStringLiteral("classe"));
+    QVERIFY(QDir().mkpath(classe));
+    QCOMPARE(::chown(QFile::encodeName(classe).constData(), 0, Alunni), 0);
+    QCOMPARE(::chmod(QFile::encodeName(classe).constData(), static_cast<mode_t>(modoCartella)), 0);
+    if (!acl.isEmpty() && !applicaAcl(acl, classe))
+        QSKIP("setfacl (package acl) missing, or no ACLs on this file system");
+    for (const char* nome : {"DatiLett.txt", "DatiLett.csv"}) {
+        if (!giaFatti)
+            break;
+        const QString file = QDir(classe).filePath(QString::fromLatin1(nome));
+        scrivi(file, nome == QByteArray("DatiLett.txt") ? IntestazioneTxt : IntestazioneCsv);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 0, 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    for (const QString& dove : {QStringLiteral("classe/"), QStringLiteral("classe/3A/")}) {
+        scrivi(dir.filePath(QStringLiteral("percorso.txt")), dove.toUtf8());
+        const mode_t prima = ::umask(static_cast<mode_t>(umask));
+        const EsitoSalvataggio esito = ScriviRisultati(mario(), dir.path(), quando);
+        ::umask(prima);
+        QVERIFY(esito.falliti.isEmpty());
+        for (const QString& file : esito.salvati) {
+            const struct stat st = stato(file);
+            QCOMPARE(st.st_mode & 07777, static_cast<mode_t>(modoFile));
+            QCOMPARE(st.st_gid == Alunni, delGruppo);
+        }
+    }
+    const struct stat sotto = stato(dir.filePath(QStringLiteral("classe/3A")));
+    QCOMPARE(sotto.st_mode & 07777, static_cast<mode_t>(modoSottocartella));
+}
+
+void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme_data()
+{
+    QTest::addColumn<int>("modoCartella"); // the class folder
+    QTest::addColumn<bool>("delGruppo");   // of the pupils' group, else root's
+    QTest::addColumn<QString>("acl");
+    QTest::addColumn<QStringList>("guasti");
+    QTest::newRow("cartella setgid") << 02775 << true << "" << QStringList{};
+    QTest::newRow("cartella del gruppo senza setgid") << 0775 << true << "" << QStringList{};
+    QTest::newRow("ACL predefinita")
+        << 0755 << false << "-m g:64000:rwx,d:g:64000:rwx" << QStringList{};
+    QTest::newRow("senza collegamenti fisici")
+        << 02775 << true << "" << QStringList{QStringLiteral("GUASTO_SENZA_LINK=1")};
+}
+
+void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme()
+{
+    QFETCH(int, modoCartella);
+    QFETCH(bool, delGruppo);
+    QFETCH(QString, acl);
+    QFETCH(QStringList, guasti);
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("two accounts need root and setpriv");
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString classe = dir.filePath(QStringLiteral("classe3"));
+    QVERIFY(QDir().mkpath(classe));
+    QCOMPARE(::chown(QFile::encodeName(classe).constData(), 0, delGruppo ? Alunni : 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(classe).constData(), static_cast<mode_t>(modoCartella)), 0);
+    if (!acl.isEmpty() && !applicaAcl(acl, classe))
+        QSKIP("setfacl (package acl) missing, or no ACLs on this file system");
+    // The technician's setting for the whole PC.
+    scrivi(dir.filePath(QStringLiteral("xdg/velmora/percorso.txt")), classe.toUtf8() + "\n");
+
+    constexpr int Record = 50;
+    std::vector<std::unique_ptr<QProcess>> account;
+    for (int n = 1; n <= 2; ++n) {
+        const uid_t uid = Alunni + static_cast<uid_t>(n);
+        const QString casa = dir.filePath(QStringLiteral("casa%1").arg(n));
+        for (const QString& c : {casa, casa + QStringLiteral("/.run")}) {
+            QVERIFY(QDir().mkpath(c));
+            QCOMPARE(::chown(QFile::encodeName(c).constData(), uid, Alunni), 0);
+            QCOMPARE(::chmod(QFile::encodeName(c).constData(), 0700), 0);
+        }
+        // The first account ran an earlier version before the technician came.
+        if (n == 1)
+            scrivi(casa + QStringLiteral("/.config/velmora/percorso.txt"),
+                   casa.toUtf8() + "/Aulamira/\r\n");
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment ambiente = ambienteConGuasti(guasti);
+        ambiente.insert(QStringLiteral("HOME"), casa);
+        ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + QStringLiteral("/.config"));
+        ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa + QStringLiteral("/.run"));
+        ambiente.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("xdg")));
+        p->setProcessEnvironment(ambiente);
+        p->setWorkingDirectory(casa);
+        p->start(setpriv,
+                 {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(Alunni),
+                  QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=-all"),
+                  QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("umask 022; exec \"$0\" \"$@\""), QStringLiteral(SCRITTORE), casa,
+                  QString::number(n), QString::number(Record)});
+        account.push_back(std::move(p));
+    }
+    for (auto& p : account) {
+        QVERIFY(p->waitForFinished(300000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardOutput() + p->readAllStandardError());
+    }
+    for (const char* nome : {"DatiLett.txt", "DatiLett.csv"}) {
+        const QString file = QDir(classe).filePath(QString::fromLatin1(nome));
+        const QByteArray dati = leggi(file);
+        int record = 0;
+        const QString difetto = difetti(dati, QByteArray(nome).endsWith(".txt"), &record);
+        QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
+        QCOMPARE(record, 2 * Record);
+        QSet<QByteArray> nomi;
+        for (const QByteArray& r : dati.split('\n').mid(1))
+            if (!r.isEmpty())
+                nomi.insert(r.left(r.indexOf(QByteArrayLiteral(" VelmoraLettere"))));
+        QCOMPARE(nomi.size(), 2 * Record);
+        const struct stat st = stato(file);
+        QVERIFY2((st.st_mode & S_IWGRP) && !(st.st_mode & S_IWOTH),
+                 qPrintable(QString::number(st.st_mode & 07777, 8)));
+        QCOMPARE(st.st_gid, Alunni);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRisultati)
