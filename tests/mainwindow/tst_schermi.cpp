@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -336,6 +337,10 @@ void TestSchermi::leFinestreStannoNelloSpazioDelloSchermo()
                                .arg(f.fattore())
                                .arg(descrivi(cornice), descrivi(area));
             cliccabile(QStringLiteral("START"), x.rettangolo(f.cmdLetItRain()), &f);
+            // The results folder's line still lies on the picture once it was fitted.
+            if (const auto* riga = f.OUT()->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
+                !riga || !f.OUT()->rect().contains(riga->geometry()))
+                difetti << QStringLiteral("the results folder's line is off the picture");
             qInfo("%s: factor %.4f, main window %s in the work area %s",
                   qPrintable(qEnvironmentVariable("VELMORA_SCHERMO")), f.fattore(),
                   qPrintable(descrivi(cornice)), qPrintable(descrivi(area)));
