@@ -14,6 +14,17 @@ BarraStato::BarraStato(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Sb1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFattore(1);
+}
+
+void BarraStato::setFattore(double fattore)
+{
+    m_fattore = fattore;
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75 * fattore);
+    f.setBold(true);
+    setFont(f);
+    update();
 }
 
 QString BarraStato::testo(int pannello) const
@@ -37,7 +48,7 @@ void BarraStato::setTesto(int pannello, const QString& testo)
 
 double BarraStato::twipsPerPixel() const
 {
-    return 1440.0 / logicalDpiX();
+    return 1440.0 / (logicalDpiX() * m_fattore);
 }
 
 double BarraStato::larghezza(int pannello) const

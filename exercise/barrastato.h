@@ -24,6 +24,8 @@ class BarraStato : public QWidget
     double larghezzaBarra() const; // twips
     // Rescales the panels over the given width in twips.
     void disponi(double larghezzaFinestra);
+    // Share of the layout's own pixels a twip is drawn with (see state/adattamento.h).
+    void setFattore(double fattore);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -32,6 +34,7 @@ class BarraStato : public QWidget
     double twipsPerPixel() const;
     std::array<QString, NumPannelli> m_testi;
     std::array<double, NumPannelli> m_larghezze = LarghezzePannelli;
+    double m_fattore = 1;
 };
 
 } // namespace velmora

@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace velmora {
 
@@ -34,43 +36,52 @@ class ClienteGioco : public QWidget
         setPalette(pal);
         quadro = m_quadro = new QuadroLettere(this);
         barra = m_barra = new BarraStato(this);
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setPointSizeF(9.75);
-        f.setBold(true);
-        m_barra->setFont(f);
         m_barra->setAutoFillBackground(true);
         QPalette pb = m_barra->palette();
         pb.setColor(QPalette::Window, QColor(212, 208, 200));
         pb.setColor(QPalette::WindowText, Qt::black);
         m_barra->setPalette(pb);
-        m_quadro->setGeometry(twipsAPixelIntero(MarginePicture, logicalDpiX()),
-                              twipsAPixelIntero(MarginePicture, logicalDpiY()),
-                              twipsAPixelIntero(LarghezzaPicture, logicalDpiX()),
-                              twipsAPixelIntero(AltezzaPicture, logicalDpiY()));
+        setFattore(1);
+    }
+
+    double fattore() const { return m_fattore; }
+    void setFattore(double fattore)
+    {
+        m_fattore = fattore;
+        m_quadro->setFattore(fattore);
+        m_barra->setFattore(fattore);
+        m_quadro->setGeometry(
+            twipsAPixelIntero(MarginePicture, dpiX()), twipsAPixelIntero(MarginePicture, dpiY()),
+            twipsAPixelIntero(LarghezzaPicture, dpiX()), twipsAPixelIntero(AltezzaPicture, dpiY()));
+        dockBarra();
+        update();
     }
 
   protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        const int h = twipsAPixelIntero(AltezzaBarra, logicalDpiY());
-        m_barra->setGeometry(0, height() - h, width(), h);
-    }
+    void resizeEvent(QResizeEvent*) override { dockBarra(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const double scala = logicalDpiX() / 1440.0;
-        const QRectF controllo(pixelATwips(m_quadro->x(), logicalDpiX()),
-                               pixelATwips(m_quadro->y(), logicalDpiY()),
-                               pixelATwips(m_quadro->width(), logicalDpiX()),
-                               pixelATwips(m_quadro->height(), logicalDpiY()));
-        Bordo3D(p, m_penna, QTransform::fromScale(scala, logicalDpiY() / 1440.0), controllo, true,
-                LarghezzaBordo);
+        const QRectF controllo(
+            pixelATwips(m_quadro->x(), dpiX()), pixelATwips(m_quadro->y(), dpiY()),
+            pixelATwips(m_quadro->width(), dpiX()), pixelATwips(m_quadro->height(), dpiY()));
+        Bordo3D(p, m_penna, QTransform::fromScale(dpiX() / 1440.0, dpiY() / 1440.0), controllo,
+                true, LarghezzaBordo);
     }
 
   private:
+    double dpiX() const { return logicalDpiX() * m_fattore; }
+    double dpiY() const { return logicalDpiY() * m_fattore; }
+    void dockBarra()
+    {
+        const int h = twipsAPixelIntero(AltezzaBarra, dpiY());
+        m_barra->setGeometry(0, height() - h, width(), h);
+    }
+
     QuadroLettere* m_quadro;
     BarraStato* m_barra;
     Penna m_penna;
+    double m_fattore = 1;
 };
 } // namespace
 
@@ -80,6 +91,19 @@ OUTFrm01::OUTFrm01(Esercizio& esercizio, QWidget* parent)
     setObjectName(QStringLiteral("OUTFrm01"));
     m_vuota = menuBar()->addAction(QString());
     m_vuota->setObjectName(QStringLiteral("vuota"));
+    // The title line is one line of text tall from the first frame: an empty menu bar would be a
+    // few pixels tall and grow when the first title is written, moving the picture box down.
+    m_vuota->setText(QStringLiteral("Alunno"));
+    menuBar()->setFixedHeight(menuBar()->sizeHint().height());
+    m_vuota->setText(QString());
+    // No minimise button: without a taskbar a pupil could not bring the exercise back. On Wayland
+    // the frame is drawn by Qt with a minimise button whatever the flags say, and a minimised
+    // window cannot be brought back by the program: there the window has no frame (the main
+    // window is hidden meanwhile, so there is no outline to match).
+    setWindowFlags(QGuiApplication::platformName().startsWith(u"wayland")
+                       ? Qt::Window | Qt::FramelessWindowHint
+                       : Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setCentralWidget(new ClienteGioco(m_outpct, m_sb1, this));
     m_outpct->setSfondo(QStringLiteral("notte"));
     connect(m_outpct, &QuadroLettere::carattere, &m_esercizio, &Esercizio::tasto);
@@ -97,6 +121,34 @@ OUTFrm01::OUTFrm01(Esercizio& esercizio, QWidget* parent)
 OUTFrm01::~OUTFrm01()
 {
     m_esercizio.setSuperficie(nullptr);
+}
+
+double OUTFrm01::fattore() const
+{
+    return static_cast<const ClienteGioco*>(centralWidget())->fattore();
+}
+
+void OUTFrm01::setFattore(double fattore)
+{
+    static_cast<ClienteGioco*>(centralWidget())->setFattore(fattore);
+}
+
+void OUTFrm01::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    // A window manager may minimise the window all the same (a key of its own): shown only for an
+    // exercise, it comes back at once, with the keys.
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || !(windowState() & Qt::WindowMinimized))
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+            m_outpct->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void OUTFrm01::mostra(const RichiestaEsercizio& richiesta)

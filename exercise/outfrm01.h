@@ -25,6 +25,9 @@ class OUTFrm01 : public QMainWindow, public SuperficieCaduta
     QuadroLettere* OUTpct() const { return m_outpct; }
     BarraStato* Sb1() const { return m_sb1; }
     QAction* vuota() const { return m_vuota; }
+    // Share of the layout's own pixels a window unit is drawn with (see state/adattamento.h).
+    double fattore() const;
+    void setFattore(double fattore);
 
     // SuperficieCaduta
     double scaleWidth() const override;
@@ -36,6 +39,7 @@ class OUTFrm01 : public QMainWindow, public SuperficieCaduta
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     void mostra(const RichiestaEsercizio& richiesta);

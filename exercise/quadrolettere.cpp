@@ -69,22 +69,32 @@ void QuadroLettere::setSfondo(const QString& nome)
     update();
 }
 
+void QuadroLettere::setFattore(double fattore)
+{
+    m_fattore = fattore;
+    m_dpi = QSizeF();
+    m_dimensioneFatta = QSize(); // the picture again, at the new size
+    setDimensioneCarattere(m_dimensione);
+    update();
+}
+
 double QuadroLettere::scaleWidth() const
 {
-    return pixelATwips(width() - 2 * BordoPixel, logicalDpiX()) / TwipsUnitaX;
+    return pixelATwips(width() - 2 * BordoPixel, logicalDpiX() * m_fattore) / TwipsUnitaX;
 }
 
 double QuadroLettere::scaleHeight() const
 {
-    return pixelATwips(height() - 2 * BordoPixel, logicalDpiY()) / TwipsUnitaY;
+    return pixelATwips(height() - 2 * BordoPixel, logicalDpiY() * m_fattore) / TwipsUnitaY;
 }
 
 double QuadroLettere::setDimensioneCarattere(double punti)
 {
+    m_dimensione = punti;
     QFont f = font();
     f.setFamily(QStringLiteral("Courier New"));
     f.setBold(true);
-    f.setPointSizeF(punti);
+    f.setPointSizeF(punti * m_fattore);
     setFont(f);
     m_maschere.clear();
     m_glifi.clear();
@@ -95,14 +105,14 @@ double QuadroLettere::setDimensioneCarattere(double punti)
 
 double QuadroLettere::dimensioneCarattere() const
 {
-    return QFontInfo(font()).pointSizeF();
+    return QFontInfo(font()).pointSizeF() / m_fattore;
 }
 
 QPointF QuadroLettere::aPixel(double x, double y) const
 {
     // Asking the screen for its resolution every letter of every frame adds up.
     if (m_dpi.isEmpty())
-        m_dpi = QSizeF(logicalDpiX(), logicalDpiY());
+        m_dpi = QSizeF(logicalDpiX(), logicalDpiY()) * m_fattore;
     return {BordoPixel + twipsAPixel(x * TwipsUnitaX, m_dpi.width()),
             BordoPixel + twipsAPixel(y * TwipsUnitaY, m_dpi.height())};
 }
@@ -129,7 +139,7 @@ void QuadroLettere::preparaSchermo()
     m_fondo.fill(QColor::fromRgb(SfondoQuadro)); // where the picture does not reach
     if (!m_nomeSfondo.isEmpty()) {
         // The picture keeps its place in the window units, as the box does.
-        const double unita = logicalDpiX() / 96.0;
+        const double unita = logicalDpiX() * m_fattore / 96.0;
         const QPixmap quadro =
             immagine(m_nomeSfondo, QSizeF(dimensioneNaturale(m_nomeSfondo)) * unita, dpr);
         QImage pixel = quadro.toImage();

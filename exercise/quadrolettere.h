@@ -25,10 +25,14 @@ class QuadroLettere : public QWidget
 
     // The background picture, by name (see immagini.h); it follows the window units, as the box.
     void setSfondo(const QString& nome);
+    // Share of the layout's own pixels a unit is drawn with (see state/adattamento.h): units, and
+    // the letters' size in them, stay as they are.
+    double fattore() const { return m_fattore; }
+    void setFattore(double fattore);
     // Inner size in character units.
     double scaleWidth() const;
     double scaleHeight() const;
-    // Sets the letters' font size and returns the size the font really has.
+    // Sets the letters' font size and returns the size the font really has (points at factor 1).
     double setDimensioneCarattere(double punti);
     double dimensioneCarattere() const;
     // Pixel position of a point in character units.
@@ -71,7 +75,9 @@ class QuadroLettere : public QWidget
     const QImage& glifo(QChar c, QRgb colore);
 
     QString m_nomeSfondo;
-    QImage m_fondo; // the inner area without letters, device pixels
+    double m_fattore = 1;
+    double m_dimensione = 0; // the letters' size, points at factor 1
+    QImage m_fondo;          // the inner area without letters, device pixels
     std::vector<LetteraDisegnata> m_lettere;
     QHash<char16_t, QImage> m_maschere;
     QHash<quint64, QImage> m_glifi;

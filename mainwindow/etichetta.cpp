@@ -16,6 +16,7 @@ Etichetta::Etichetta(QWidget* parent) : QLabel(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setColoreTesto(m_colore);
+    m_carattere = font();
 }
 
 void Etichetta::setCaption(const QString& testo)
@@ -62,10 +63,25 @@ void Etichetta::setGeometriaTwips(double left, double top, double larghezza, dou
     applicaGeometria();
 }
 
+void Etichetta::setCarattere(const QFont& f)
+{
+    m_carattere = f;
+    QFont disegnato = f;
+    disegnato.setPointSizeF(f.pointSizeF() * m_fattore);
+    setFont(disegnato);
+}
+
+void Etichetta::setFattore(double fattore)
+{
+    m_fattore = fattore;
+    setCarattere(m_carattere);
+    applicaGeometria();
+}
+
 void Etichetta::applicaGeometria()
 {
-    const double dx = logicalDpiX();
-    const double dy = logicalDpiY();
+    const double dx = logicalDpiX() * m_fattore;
+    const double dy = logicalDpiY() * m_fattore;
     const int x = static_cast<int>(std::floor(twipsAPixel(m_left, dx)));
     const int y = static_cast<int>(std::floor(twipsAPixel(m_top, dy)));
     setGeometry(x, y, twipsAPixelIntero(m_larghezza, dx), twipsAPixelIntero(m_altezza, dy));

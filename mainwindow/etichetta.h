@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
 // A label placed in twips inside its container, with a caption that keeps its CR LF line ends.
+// Its place and its font are drawn at the window's factor (see state/adattamento.h).
 
 #include <QLabel>
 
@@ -27,6 +28,12 @@ class Etichetta : public QLabel
     void setAltezza(double twips);
     void setGeometriaTwips(double left, double top, double larghezza, double altezza);
 
+    // The font as defined; the label draws it at the factor.
+    QFont carattere() const { return m_carattere; }
+    void setCarattere(const QFont& f);
+    double fattore() const { return m_fattore; }
+    void setFattore(double fattore);
+
     void setColoreTesto(QRgb colore);
     QRgb coloreTesto() const { return m_colore; }
 
@@ -34,6 +41,8 @@ class Etichetta : public QLabel
     void applicaGeometria();
     QString m_caption;
     double m_left = 0, m_top = 0, m_larghezza = 0, m_altezza = 0;
+    QFont m_carattere;
+    double m_fattore = 1;
     QRgb m_colore = qRgb(255, 255, 255);
 };
 

@@ -3,6 +3,7 @@
 #include "mainwindow/frmmain.h"
 
 #include "controller/esercizio.h"
+#include "mainwindow/dialoghi.h"
 #include "mainwindow/etichetta.h"
 #include "pictures/immagini.h"
 #include "results/risultati.h"
@@ -17,7 +18,6 @@
 #include <QDial>
 #include <QDir>
 #include <QFrame>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -40,6 +40,8 @@ constexpr double AltezzaFrame1 = 495;
 constexpr double LeftFrame1 = 180;
 constexpr double ScostamentoOmbra = 20; // twips between the two copies of the instructions
 constexpr double LatoIcona = 720;       // twips
+constexpr int MargineCartella = 8; // pixels from the picture's edges to the results folder's line
+constexpr int SpazioCartella = 6;  // pixels around its text
 const QString CreditoAutore = QStringLiteral("a cura di Velmora Software");
 } // namespace
 
@@ -49,14 +51,6 @@ QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double al
     const float h =
         static_cast<float>(altezzaOUT + FattorePannello * altezzaFrame1 + 2 * MargineOUT);
     return {w, h};
-}
-
-QPoint posizioneIniziale(const QRect& disponibile, QSize finestra)
-{
-    // Centred; a window larger than the screen keeps its top-left corner (menu bar, Start) on it.
-    const QPoint centrata =
-        disponibile.center() - QPoint(finestra.width() / 2, finestra.height() / 2);
-    return {std::max(disponibile.left(), centrata.x()), std::max(disponibile.top(), centrata.y())};
 }
 
 QTransform logicoAPixel(QSizeF logico, QSize client)
@@ -79,12 +73,17 @@ void installaSostituzioniFont()
 class QuadroImmagine : public QWidget
 {
   public:
-    QuadroImmagine(const QPixmap& immagine, QWidget* parent) : QWidget(parent), m_immagine(immagine)
+    explicit QuadroImmagine(QWidget* parent) : QWidget(parent)
     {
         setAutoFillBackground(true);
         QPalette p = palette();
         p.setColor(QPalette::Window, QColor::fromRgb(SfondoQuadro));
         setPalette(p);
+    }
+    void setImmagine(const QPixmap& immagine)
+    {
+        m_immagine = immagine;
+        update();
     }
 
   protected:
@@ -150,6 +149,13 @@ frmMain::frmMain(Dichiarazioni& d, Esercizio& esercizio, Dipendenze dipendenze, 
 
 frmMain::~frmMain() = default;
 
+void frmMain::setFinestraGioco(QWidget* gioco)
+{
+    m_gioco = gioco;
+    if (m_gioco)
+        m_gioco->installEventFilter(this);
+}
+
 void frmMain::creaMenu()
 {
     auto nomina = [](QAction* a, const char* nome) {
@@ -210,19 +216,19 @@ void frmMain::creaControlli()
 {
     setCentralWidget(new ClientePrincipale(this));
     QWidget* cliente = centralWidget();
-    const double dx = logicalDpiX();
-    const double dy = logicalDpiY();
-    auto rect = [dx, dy](double l, double t, double w, double h) {
-        return QRect(twipsAPixelIntero(l, dx), twipsAPixelIntero(t, dy), twipsAPixelIntero(w, dx),
-                     twipsAPixelIntero(h, dy));
+    auto posa = [this](QWidget* w, double l, double t, double larghezza, double altezza) {
+        m_posti.push_back({w, QRectF(l, t, larghezza, altezza)});
     };
-    QFont sansGrassetto(QStringLiteral("MS Sans Serif"));
-    sansGrassetto.setPointSizeF(9.75);
-    sansGrassetto.setBold(true);
+    auto carattere = [this](QWidget* w, double punti, bool grassetto) {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSizeF(punti);
+        f.setBold(grassetto);
+        m_caratteri.push_back({w, f});
+    };
 
     m_frame1 = new QFrame(cliente);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(rect(LeftFrame1, 7200, LarghezzaFrame1, AltezzaFrame1));
+    posa(m_frame1, LeftFrame1, 7200, LarghezzaFrame1, AltezzaFrame1);
     m_frame1->setAutoFillBackground(true);
     QPalette pf = m_frame1->palette();
     pf.setColor(QPalette::Window, QColor(212, 208, 200));
@@ -232,44 +238,37 @@ void frmMain::creaControlli()
     // In the order of the definition, later ones on top.
     m_suonoimg[1] = new QLabel(m_frame1);
     m_suonoimg[0] = new QLabel(m_frame1);
-    const QString immagini[2] = {QStringLiteral("suono_no"), QStringLiteral("suono_si")};
     for (int i = 0; i < 2; ++i) {
         m_suonoimg[i]->setObjectName(QStringLiteral("Suonoimg%1").arg(i));
-        m_suonoimg[i]->setGeometry(rect(9780, 0, 585, 525));
+        posa(m_suonoimg[i], 9780, 0, 585, 525);
         m_suonoimg[i]->setScaledContents(true);
-        m_suonoimg[i]->setPixmap(immagine(immagini[i], m_suonoimg[i]->size(), devicePixelRatioF()));
     }
     m_suonoimg[1]->hide();
 
     m_label1 = new QLabel(m_frame1);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(rect(6840, 0, 975, 375));
+    posa(m_label1, 6840, 0, 975, 375);
     m_label4 = new QLabel(QStringLiteral("Alunno :"), m_frame1);
     m_label4->setObjectName(QStringLiteral("Label4"));
-    m_label4->setGeometry(rect(4860, 120, 855, 255));
-    QFont sans(QStringLiteral("MS Sans Serif"));
-    sans.setPointSizeF(9.75);
-    m_label4->setFont(sans);
+    posa(m_label4, 4860, 120, 855, 255);
+    carattere(m_label4, 9.75, false);
 
     // Tab order: START, the level box, the name box, the knob.
     m_cmdLetItRain = new QPushButton(m_frame1);
     m_cmdLetItRain->setObjectName(QStringLiteral("cmdLetItRain"));
-    m_cmdLetItRain->setGeometry(rect(60, 60, 1155, 375));
-    // The pictures follow the window units, as the controls do.
-    const double unita = dx / 96.0;
-    const QSizeF faccia = QSizeF(dimensioneNaturale(QStringLiteral("start"))) * unita;
-    m_cmdLetItRain->setIcon(QIcon(immagine(QStringLiteral("start"), faccia, devicePixelRatioF())));
-    m_cmdLetItRain->setIconSize(faccia.toSize());
+    posa(m_cmdLetItRain, 60, 60, 1155, 375);
     m_cmdLetItRain->setAccessibleName(QStringLiteral("Start"));
     m_cmdLetItRain->setToolTip(QStringLiteral("Start"));
+    // Enter presses it as Space does: pupils who learnt on Windows press Enter.
+    m_cmdLetItRain->setAutoDefault(true);
     connect(m_cmdLetItRain, &QPushButton::clicked, this, &frmMain::cmdLetItRain_Click);
 
     m_livelliCmb = new QComboBox(m_frame1);
     m_livelliCmb->setObjectName(QStringLiteral("LivelliCmb"));
-    m_livelliCmb->setGeometry(rect(1680, 60, 2595, 360));
+    posa(m_livelliCmb, 1680, 60, 2595, 360);
     m_livelliCmb->setEditable(true);
     m_livelliCmb->setInsertPolicy(QComboBox::NoInsert);
-    m_livelliCmb->setFont(sansGrassetto);
+    carattere(m_livelliCmb, 9.75, true);
     for (int livello = 1; livello <= 10; ++livello)
         m_livelliCmb->addItem(QStringLiteral("Livello %1").arg(livello + 10));
     m_livelliCmb->setCurrentIndex(-1);
@@ -279,12 +278,12 @@ void frmMain::creaControlli()
 
     m_alunnoTxt = new QLineEdit(m_frame1);
     m_alunnoTxt->setObjectName(QStringLiteral("AlunnoTxt"));
-    m_alunnoTxt->setGeometry(rect(5940, 60, 3075, 345));
-    m_alunnoTxt->setFont(sansGrassetto);
+    posa(m_alunnoTxt, 5940, 60, 3075, 345);
+    carattere(m_alunnoTxt, 9.75, true);
 
     m_knob2 = new QDial(m_frame1);
     m_knob2->setObjectName(QStringLiteral("Knob2"));
-    m_knob2->setGeometry(rect(9180, 60, 495, 435));
+    posa(m_knob2, 9180, 60, 495, 435);
     m_knob2->setRange(0, 100);
     m_knob2->setValue(PosizioneIniziale);
     m_knob2->setNotchesVisible(true);
@@ -295,12 +294,9 @@ void frmMain::creaControlli()
     QWidget::setTabOrder(m_livelliCmb, m_alunnoTxt);
     QWidget::setTabOrder(m_alunnoTxt, m_knob2);
 
-    m_out = new QuadroImmagine(immagine(QStringLiteral("notte"),
-                                        QSizeF(dimensioneNaturale(QStringLiteral("notte"))) * unita,
-                                        devicePixelRatioF()),
-                               cliente);
+    m_out = new QuadroImmagine(cliente);
     m_out->setObjectName(QStringLiteral("OUT"));
-    m_out->setGeometry(rect(180, 180, LarghezzaOUT, AltezzaOUT));
+    posa(m_out, 180, 180, LarghezzaOUT, AltezzaOUT);
     // Takes no mouse or keyboard input, yet its pictures and labels keep their colours.
     m_out->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_out->setFocusPolicy(Qt::NoFocus);
@@ -309,16 +305,15 @@ void frmMain::creaControlli()
     m_image1->setObjectName(QStringLiteral("Image1_0"));
     // The icon at its natural 48 x 48 pixels: stretched to 1680 x 1440 twips it would lie under
     // the second line of the centred title.
-    m_image1->setGeometry(rect(0, 0, LatoIcona, LatoIcona));
+    posa(m_image1, 0, 0, LatoIcona, LatoIcona);
     m_image1->setScaledContents(true);
-    m_image1->setPixmap(immagine(QStringLiteral("icona"), m_image1->size(), devicePixelRatioF()));
     QFont etichette(QStringLiteral("MS Sans Serif"));
     etichette.setPointSizeF(8.25);
     etichette.setBold(true);
     auto etichetta = [&](const char* nome, double l, double t, double w, double h) {
         auto* e = new Etichetta(m_out);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setFont(etichette);
+        e->setCarattere(etichette);
         e->setGeometriaTwips(l, t, w, h);
         return e;
     };
@@ -326,7 +321,111 @@ void frmMain::creaControlli()
     // The light copy lies over the black one, which then shows as its shadow.
     m_label3[1] = etichetta("Label3_1", 0, 0, 5625, 3735);
     m_label2 = etichetta("Label2", -60, -60, 5655, 3015);
-    m_cmdLetItRain->setFocus();
+    applicaFattore({1, size()});
+    // The focus shows from the start, not only after a first Tab.
+    m_cmdLetItRain->setFocus(Qt::TabFocusReason);
+}
+
+void frmMain::applicaFattore(const Adattamento& a)
+{
+    m_fattore = a.fattore;
+    m_dprFatto = devicePixelRatioF();
+    const double dx = logicalDpiX() * m_fattore;
+    const double dy = logicalDpiY() * m_fattore;
+    for (const Posto& p : m_posti)
+        p.controllo->setGeometry(
+            twipsAPixelIntero(p.twips.x(), dx), twipsAPixelIntero(p.twips.y(), dy),
+            twipsAPixelIntero(p.twips.width(), dx), twipsAPixelIntero(p.twips.height(), dy));
+    for (const Carattere& c : m_caratteri) {
+        QFont f = c.font;
+        f.setPointSizeF(c.font.pointSizeF() * m_fattore);
+        c.controllo->setFont(f);
+    }
+    for (Etichetta* e : {m_label2, m_label3[0], m_label3[1]})
+        e->setFattore(m_fattore);
+
+    // The pictures follow the window units, as the controls do, from the stored scale they need.
+    const double dpr = m_dprFatto;
+    const double unita = dx / 96.0;
+    const QString suoni[2] = {QStringLiteral("suono_no"), QStringLiteral("suono_si")};
+    for (int i = 0; i < 2; ++i)
+        m_suonoimg[i]->setPixmap(immagine(suoni[i], m_suonoimg[i]->size(), dpr));
+    const QSizeF faccia = QSizeF(dimensioneNaturale(QStringLiteral("start"))) * unita;
+    m_cmdLetItRain->setIcon(QIcon(immagine(QStringLiteral("start"), faccia, dpr)));
+    m_cmdLetItRain->setIconSize(faccia.toSize());
+    static_cast<QuadroImmagine*>(m_out)->setImmagine(immagine(
+        QStringLiteral("notte"), QSizeF(dimensioneNaturale(QStringLiteral("notte"))) * unita, dpr));
+    m_image1->setPixmap(immagine(QStringLiteral("icona"), m_image1->size(), dpr));
+
+    if (m_logico.isEmpty())
+        return; // before start-up: the design size stands
+    setFixedSize(a.finestra);
+    // Lay the client out now, so the game window copies the final rectangle.
+    if (layout())
+        layout()->activate();
+    disponi();
+    disponiCartella();
+    centralWidget()->update();
+    emit fattoreCambiato(m_fattore);
+    if (m_gioco) {
+        // Same size, and the same outer top-left corner once the window system adds the frames.
+        m_gioco->setFixedSize(size());
+    }
+}
+
+QMargins frmMain::cornice() const
+{
+    if (!isVisible())
+        return m_cornice;
+    const QRect fuori = frameGeometry();
+    const QRect dentro = geometry();
+    return {dentro.left() - fuori.left(), dentro.top() - fuori.top(),
+            fuori.right() - dentro.right(), fuori.bottom() - dentro.bottom()};
+}
+
+void frmMain::adattaAlloSchermo(bool posiziona)
+{
+    const QScreen* s = screen();
+    if (!s || m_logico.isEmpty())
+        return;
+    const QMargins c = cornice();
+    const QRect area = s->availableGeometry();
+    const Adattamento a = adatta(m_logico, QSizeF(logicalDpiX(), logicalDpiY()), c, area.size());
+    const bool cambiato =
+        a.fattore != m_fattore || a.finestra != size() || devicePixelRatioF() != m_dprFatto;
+    if (cambiato || posiziona)
+        applicaFattore(a);
+    if (posiziona || cambiato || c != m_cornice) {
+        m_cornice = c;
+        move(posizioneIniziale(area, size(), c));
+        // Same outer top-left corner once the window system adds the frames.
+        if (m_gioco)
+            m_gioco->move(pos());
+    }
+}
+
+bool frmMain::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::ScreenChangeInternal:
+        // The window manager's frame is known once it has framed the window, and another screen
+        // leaves other room: check once the events of the moment are over. Never during an
+        // exercise, whose window keeps its size.
+        if (!m_controlloInAttesa && !m_logico.isEmpty()) {
+            m_controlloInAttesa = true;
+            QTimer::singleShot(0, this, [this] {
+                m_controlloInAttesa = false;
+                if (isVisible() && !(m_gioco && m_gioco->isVisible()))
+                    adattaAlloSchermo(false);
+            });
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(e);
 }
 
 void frmMain::Form_Load()
@@ -340,23 +439,8 @@ void frmMain::Form_Load()
     if (m_gioco)
         m_gioco->setWindowState(Qt::WindowNoState);
 
-    const QSizeF esterno = dimensioneFinestraTwips(LarghezzaOUT, AltezzaOUT, AltezzaFrame1);
-    m_logico = esterno;
-    const QSize pixel(twipsAPixelIntero(esterno.width(), logicalDpiX()),
-                      twipsAPixelIntero(esterno.height(), logicalDpiY()));
-    setFixedSize(pixel);
-    if (const QScreen* s = screen())
-        move(posizioneIniziale(s->availableGeometry(), pixel));
-    // Lay the client out now, so the game window copies the final rectangle.
-    if (layout())
-        layout()->activate();
-    disponi();
-    if (m_gioco) {
-        // Same size, and the same outer top-left corner once the window system adds the frames.
-        m_gioco->setFixedSize(size());
-        m_gioco->move(pos());
-    }
-    centralWidget()->update();
+    m_logico = dimensioneFinestraTwips(LarghezzaOUT, AltezzaOUT, AltezzaFrame1);
+    adattaAlloSchermo(true);
     mnuInfo_Click();
     // percorso.txt is only read, never made: a default made here would hide a lab-wide one
     // written later. One passed over is told once, when the window shows.
@@ -372,7 +456,8 @@ void frmMain::Form_Load()
 QTransform frmMain::trasformazione() const
 {
     if (m_logico.isEmpty())
-        return QTransform::fromScale(logicalDpiX() / 1440.0, logicalDpiY() / 1440.0);
+        return QTransform::fromScale(logicalDpiX() * m_fattore / 1440.0,
+                                     logicalDpiY() * m_fattore / 1440.0);
     return logicoAPixel(m_logico, centralWidget()->size());
 }
 
@@ -390,7 +475,7 @@ void frmMain::disponi()
 
 double frmMain::larghezzaTwips() const
 {
-    return pixelATwips(width(), logicalDpiX());
+    return pixelATwips(width(), logicalDpiX() * m_fattore);
 }
 
 void frmMain::mnuInfo_Click()
@@ -400,8 +485,8 @@ void frmMain::mnuInfo_Click()
     m_mci33->comando(QStringLiteral("Prev"));
     m_mci33->comando(QStringLiteral("Pause"));
 
-    const double larghezzaOUT = pixelATwips(m_out->width(), logicalDpiX());
-    const double altezzaOUT = pixelATwips(m_out->height(), logicalDpiY());
+    const double larghezzaOUT = pixelATwips(m_out->width(), logicalDpiX() * m_fattore);
+    const double altezzaOUT = pixelATwips(m_out->height(), logicalDpiY() * m_fattore);
     // The texts are built apart from the exercise's phrase: an abandoned exercise's tail must
     // stay a tail of the phrase it came from.
     QString testo = ACapo();
@@ -411,10 +496,10 @@ void frmMain::mnuInfo_Click()
     m_label2->setLarghezza(larghezzaOUT);
     m_label3[0]->setLarghezza(larghezzaOUT);
     m_label2->setAltezza(altezzaOUT);
-    QFont f2 = m_label2->font();
+    QFont f2 = m_label2->carattere();
     f2.setFamily(QStringLiteral("COURIER NEW"));
     f2.setPointSizeF(24);
-    m_label2->setFont(f2);
+    m_label2->setCarattere(f2);
     m_label2->setCaption(testo);
 
     testo = ACapo();
@@ -428,13 +513,13 @@ void frmMain::mnuInfo_Click()
     testo += ACapo();
     testo += QStringLiteral("Premi ESC per abbandonare.") + ACapo();
     testo += QStringLiteral("START per iniziare!") + ACapo();
-    QFont f3 = m_label3[0]->font();
+    QFont f3 = m_label3[0]->carattere();
     f3.setFamily(QStringLiteral("COURIER NEW"));
-    m_label3[0]->setFont(f3);
-    m_label3[1]->setFont(m_label3[0]->font());
+    m_label3[0]->setCarattere(f3);
+    m_label3[1]->setCarattere(m_label3[0]->carattere());
     f3.setPointSizeF(14);
-    m_label3[0]->setFont(f3);
-    m_label3[1]->setFont(m_label3[0]->font());
+    m_label3[0]->setCarattere(f3);
+    m_label3[1]->setCarattere(m_label3[0]->carattere());
     m_label3[0]->setColoreTesto(colorePalette(0));
     m_label3[0]->setCaption(testo);
     QCoreApplication::processEvents();
@@ -445,8 +530,6 @@ void frmMain::mnuInfo_Click()
     m_label3[1]->setCaption(testo);
 
     // Where the results go, on the road at the foot of the picture.
-    constexpr int Margine = 8; // pixels from the picture's edges
-    constexpr int Spazio = 6;  // pixels around the text
     auto* cartella = m_out->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
     if (!cartella) {
         cartella = new QLabel(m_out);
@@ -455,17 +538,29 @@ void frmMain::mnuInfo_Click()
         cartella->setStyleSheet(
             QStringLiteral(
                 "QLabel { background: rgba(0, 0, 0, 150); color: white; padding: 1px %1px; }")
-                .arg(Spazio));
+                .arg(SpazioCartella));
         cartella->show();
     }
-    const QString dove =
-        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).descrizione();
-    cartella->setToolTip(dove);
-    cartella->setText(cartella->fontMetrics().elidedText(dove, Qt::ElideMiddle,
-                                                         m_out->width() - 2 * (Margine + Spazio)));
+    cartella->setToolTip(
+        leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro)).descrizione());
+    disponiCartella();
+}
+
+void frmMain::disponiCartella()
+{
+    auto* cartella = m_out->findChild<QLabel*>(QStringLiteral("CartellaRisultati"));
+    if (!cartella)
+        return;
+    // Drawn at the windows' factor, as every font of theirs.
+    QFont f = QApplication::font();
+    f.setPointSizeF(f.pointSizeF() * m_fattore);
+    cartella->setFont(f);
+    cartella->setText(cartella->fontMetrics().elidedText(
+        cartella->toolTip(), Qt::ElideMiddle,
+        m_out->width() - 2 * (MargineCartella + SpazioCartella)));
     cartella->adjustSize();
     cartella->move((m_out->width() - cartella->width()) / 2,
-                   m_out->height() - cartella->height() - Margine);
+                   m_out->height() - cartella->height() - MargineCartella);
 }
 
 void frmMain::InserisciAlunno()
@@ -476,8 +571,7 @@ void frmMain::InserisciAlunno()
         bool ok = false;
         // Spaces around a name are no part of it; a name of spaces alone is no name.
         const QString risposta =
-            QInputDialog::getText(this, QStringLiteral("Inserimento nome alunno"), domanda,
-                                  QLineEdit::Normal, proposta, &ok)
+            chiediTesto(this, QStringLiteral("Inserimento nome alunno"), domanda, proposta, &ok)
                 .trimmed();
         if (!ok || !risposta.isEmpty()) {
             m_d.NomeAlunno = ok ? risposta : QString();
@@ -552,10 +646,8 @@ void frmMain::segnalaSalvataggio(const EsitoSalvataggio& esito)
 
 void frmMain::avvisoSalvataggio(const QStringList& avvisi)
 {
-    QMessageBox box(QMessageBox::Warning, TitoloApplicazione, avvisi.join(QStringLiteral("\n\n")),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("avvisoSalvataggio"));
-    box.exec();
+    mostraMessaggio(this, QMessageBox::Warning, TitoloApplicazione,
+                    avvisi.join(QStringLiteral("\n\n")), QStringLiteral("avvisoSalvataggio"));
     tornaAStart();
 }
 
@@ -564,7 +656,7 @@ void frmMain::tornaAStart()
     // Without a window manager nobody gives the activation back when a window over this one
     // hides; the pupil's next key (often a second Esc) must find START.
     activateWindow();
-    m_cmdLetItRain->setFocus(Qt::OtherFocusReason);
+    m_cmdLetItRain->setFocus(Qt::TabFocusReason); // with its focus cue
 }
 
 void frmMain::Mnusuono_Click()
@@ -600,6 +692,20 @@ void frmMain::LivelliCmb_Change()
 void frmMain::mnuEsci_Click()
 {
     QCoreApplication::exit(0);
+}
+
+bool frmMain::eventFilter(QObject* o, QEvent* e)
+{
+    // Where the compositor places every window itself (Wayland) the game window cannot be put
+    // over this one: this one steps aside while the game window shows.
+    if (m_gioco && o == m_gioco.data() && !e->spontaneous() &&
+        QGuiApplication::platformName().startsWith(u"wayland")) {
+        if (e->type() == QEvent::Show)
+            hide();
+        else if (e->type() == QEvent::Hide)
+            show();
+    }
+    return QMainWindow::eventFilter(o, e);
 }
 
 void frmMain::keyPressEvent(QKeyEvent* e)
@@ -643,8 +749,7 @@ void frmMain::ridisegnaSubito()
 
 void frmMain::messaggio(const QString& testo)
 {
-    QMessageBox box(QMessageBox::NoIcon, TitoloApplicazione, testo, QMessageBox::Ok, this);
-    box.exec();
+    mostraMessaggio(this, QMessageBox::NoIcon, TitoloApplicazione, testo);
 }
 
 } // namespace velmora

@@ -7,12 +7,14 @@
 #include "exercise/bordo3d.h"
 #include "levels/livellim.h"
 #include "results/risultati.h"
+#include "state/adattamento.h"
 #include "state/dichiarazioni.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -44,10 +46,6 @@ inline constexpr const char* NomiVociLivello[] = {
 // Outer size of the main window in twips, from the picture box and the bottom strip.
 QSizeF dimensioneFinestraTwips(double larghezzaOUT, double altezzaOUT, double altezzaFrame1);
 
-// Where the main window goes on a screen's available area: centred, but never with its top-left
-// corner off it.
-QPoint posizioneIniziale(const QRect& disponibile, QSize finestra);
-
 // Maps a window area of W x H logical units onto a client area in pixels.
 QTransform logicoAPixel(QSizeF logico, QSize client);
 
@@ -67,7 +65,7 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     ~frmMain() override;
 
     // The game window, which start-up gives this window's caption and rectangle.
-    void setFinestraGioco(QWidget* gioco) { m_gioco = gioco; }
+    void setFinestraGioco(QWidget* gioco);
 
     // Start-up, in the order of its steps.
     void Form_Load();
@@ -112,14 +110,31 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     QSizeF dimensioneLogica() const { return m_logico; }
     QTransform trasformazione() const;
     Penna& penna() { return m_penna; }
+    // Share of the layout's own pixels a window unit is drawn with (1 when the window fits).
+    double fattore() const { return m_fattore; }
+
+  signals:
+    // Both windows are drawn at this factor (see state/adattamento.h).
+    void fattoreCambiato(double fattore);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     void creaMenu();
     void creaControlli();
+    // Fits both windows to the room the screen leaves; places them too when `posiziona`, or
+    // when the size or the frame changed.
+    void adattaAlloSchermo(bool posiziona);
+    // Draws every control, font and picture at a factor.
+    void applicaFattore(const Adattamento& a);
+    // The window manager's frame around this window (none before it is shown).
+    QMargins cornice() const;
     void disponi();
+    // The results folder's line at the foot of the picture, shortened to fit it.
+    void disponiCartella();
     void avvisoSalvataggio(const QStringList& avvisi);
     // Activates this window with the focus on START.
     void tornaAStart();
@@ -146,6 +161,23 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     std::array<QLabel*, 2> m_suonoimg{};
     QAction* m_mnusuono = nullptr;
     QSizeF m_logico;
+    // The controls' places and fonts as defined, drawn at every factor.
+    struct Posto
+    {
+        QWidget* controllo;
+        QRectF twips;
+    };
+    struct Carattere
+    {
+        QWidget* controllo;
+        QFont font;
+    };
+    std::vector<Posto> m_posti;
+    std::vector<Carattere> m_caratteri;
+    double m_fattore = 1;
+    double m_dprFatto = 0; // device pixel ratio the pictures were made for
+    QMargins m_cornice;
+    bool m_controlloInAttesa = false;
     Penna m_penna;
     bool m_startInCorso = false;
     QPointer<QWidget> m_fuocoPrimaDelMenu; // where the keys go back when F10's menus close

@@ -10,6 +10,7 @@ PKGS=(build-essential cmake ninja-build pkg-config clang-format
       qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils lintian man-db git
       libxcb1-dev pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick sox
+      openbox weston qt6-wayland x11-xserver-utils
       libminizip-dev poppler-utils acl)
 missing=()
 for p in "${PKGS[@]}"; do

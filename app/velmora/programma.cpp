@@ -18,6 +18,8 @@ ProgrammaVelmora::ProgrammaVelmora(Dichiarazioni& d, DipendenzeProgramma dipende
     // Made hidden with the main window, and only shown and hidden afterwards.
     m_gioco = std::make_unique<OUTFrm01>(*m_esercizio);
     m_principale->setFinestraGioco(m_gioco.get());
+    QObject::connect(m_principale.get(), &frmMain::fattoreCambiato, m_gioco.get(),
+                     &OUTFrm01::setFattore);
 }
 
 // The windows go first: both hold the exercise.

@@ -43,11 +43,11 @@ QImage fondoAtteso(const QuadroLettere& q)
     const double dpr = q.devicePixelRatioF();
     QImage fondo(q.internoDispositivo().size(), QImage::Format_RGB32);
     fondo.fill(QColor::fromRgb(SfondoQuadro));
-    QImage quadro =
-        immagine(QStringLiteral("notte"),
-                 QSizeF(dimensioneNaturale(QStringLiteral("notte"))) * (q.logicalDpiX() / 96.0),
-                 dpr)
-            .toImage();
+    QImage quadro = immagine(QStringLiteral("notte"),
+                             QSizeF(dimensioneNaturale(QStringLiteral("notte"))) *
+                                 (q.logicalDpiX() * q.fattore() / 96.0),
+                             dpr)
+                        .toImage();
     quadro.setDevicePixelRatio(1);
     QPainter p(&fondo);
     p.drawImage(QPoint(0, 0), quadro);

@@ -178,10 +178,10 @@ class TestFinestre : public QObject
 {
     Q_OBJECT
   private slots:
-    void unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo_data();
-    void unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo();
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data();
     void leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo();
+    void laCadutaHaLeStesseUnitaAdOgniFattore_data();
+    void laCadutaHaLeStesseUnitaAdOgniFattore();
     void lAvvioNonScriveNessunPercorsoEDiceDoveVannoIRisultati();
     void lAvvioLasciaIntattoUnFilePercorsoEsistente_data();
     void lAvvioLasciaIntattoUnFilePercorsoEsistente();
@@ -895,28 +895,6 @@ void TestFinestre::esciChiudeIlProgramma()
     QCOMPARE(ciclo.exec(), 0);
 }
 
-void TestFinestre::unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo_data()
-{
-    QTest::addColumn<QRect>("disponibile");
-    QTest::addColumn<QSize>("finestra");
-    QTest::addColumn<QPoint>("angolo");
-    QTest::newRow("centrata") << QRect(0, 0, 1280, 1024) << QSize(737, 563) << QPoint(271, 230);
-    QTest::newRow("troppo larga e alta")
-        << QRect(0, 0, 1280, 1024) << QSize(1474, 1126) << QPoint(0, 0);
-    QTest::newRow("pannello in alto e a sinistra")
-        << QRect(64, 32, 1216, 992) << QSize(1474, 900) << QPoint(64, 77);
-    QTest::newRow("solo troppo alta")
-        << QRect(0, 0, 1024, 768) << QSize(1000, 845) << QPoint(11, 0);
-}
-
-void TestFinestre::unaFinestraPiuGrandeDelloSchermoTieneLAngoloSulloSchermo()
-{
-    QFETCH(QRect, disponibile);
-    QFETCH(QSize, finestra);
-    QFETCH(QPoint, angolo);
-    QCOMPARE(posizioneIniziale(disponibile, finestra), angolo);
-}
-
 void TestFinestre::leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo_data()
 {
     QTest::addColumn<double>("dpr");
@@ -940,6 +918,33 @@ void TestFinestre::leImmaginiVengonoDaUnaScalaAlmenoGrandeQuantoLoSchermo()
     const QPixmap pm = immagine(QStringLiteral("notte"), naturale, dpr);
     QCOMPARE(pm.size(), schermo);
     QCOMPARE(pm.devicePixelRatio(), dpr);
+}
+
+void TestFinestre::laCadutaHaLeStesseUnitaAdOgniFattore_data()
+{
+    QTest::addColumn<double>("fattore");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("0.913 (1920x1080 a 2 con pannello)") << 0.913;
+    QTest::newRow("0.5") << 0.5;
+}
+
+void TestFinestre::laCadutaHaLeStesseUnitaAdOgniFattore()
+{
+    QFETCH(double, fattore);
+    Programma p;
+    p.gioco->setFattore(fattore);
+    QuadroLettere& q = *p.gioco->OUTpct();
+    const double dpi = q.logicalDpiX();
+    // The box is 10560 twips drawn smaller, and still 88 units wide less its 2-pixel frame.
+    QCOMPARE(q.width(), twipsAPixelIntero(10560, dpi * fattore));
+    QVERIFY2(std::abs(q.scaleWidth() - 87.5) < 0.6, qPrintable(QString::number(q.scaleWidth())));
+    QVERIFY2(std::abs(q.scaleHeight() - 28.8) < 0.6, qPrintable(QString::number(q.scaleHeight())));
+    // A letter keeps its size in units, so its place in the fall; its pixels follow the factor.
+    QVERIFY(std::abs(q.setDimensioneCarattere(24) - 24) < 0.3);
+    QVERIFY(std::abs(QFontInfo(q.font()).pixelSize() - 24 * fattore * dpi / 72) <= 1);
+    QCOMPARE(
+        q.aPixel(10, 5) - q.aPixel(0, 0),
+        QPointF(twipsAPixel(1200, dpi * fattore), twipsAPixel(1200, q.logicalDpiY() * fattore)));
 }
 
 QTEST_MAIN(TestFinestre)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // Rules of the exercise: formats, repetitions, motion, judging, status-bar layout, waits.
 
+#include "state/adattamento.h"
 #include "state/dichiarazioni.h"
 #include "state/formati.h"
 #include "state/giudizio.h"
@@ -45,6 +46,11 @@ class TestRegole : public QObject
 
     void unaSvegliaRiarmataMentreScattaFaLaNuovaCosa();
     void unaSvegliaRipetutaScattaFinCheNonSiFerma();
+
+    void laFinestraEntraNelloSpazioDelloSchermo_data();
+    void laFinestraEntraNelloSpazioDelloSchermo();
+    void laFinestraVaAlCentroConLaCornice_data();
+    void laFinestraVaAlCentroConLaCornice();
 };
 
 void TestRegole::aCapoEIlFineRigaCrLf()
@@ -375,6 +381,80 @@ void TestRegole::unaSvegliaRipetutaScattaFinCheNonSiFerma()
     QTRY_COMPARE(scatti, 3);
     QTest::qWait(100);
     QCOMPARE(scatti, 3);
+}
+
+void TestRegole::laFinestraEntraNelloSpazioDelloSchermo_data()
+{
+    // The main window is 11050 x 8444.5 twips. Areas and frames in the screen's logical pixels,
+    // as Qt gives them: 1366 x 768 at 1.25 with a 30-pixel panel leaves 1093 x 590, and
+    // openbox's frame of 1, 1, 20, 1 device pixels is 1, 16, 1, 1 there.
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QMargins>("cornice");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<double>("fattore");
+    QTest::addColumn<QSize>("finestra");
+    const QSize intera(737, 563);
+    QTest::newRow("1024x768 a 1") << 96.0 << QMargins() << QSize(1024, 768) << 1.0 << intera;
+    QTest::newRow("1366x768 a 1.25, openbox, pannello")
+        << 96.0 << QMargins(1, 16, 1, 1) << QSize(1093, 590) << 1.0 << intera;
+    QTest::newRow("1920x1080 a 2, senza gestore")
+        << 96.0 << QMargins() << QSize(960, 540) << 0.959204 << QSize(706, 540);
+    QTest::newRow("1920x1080 a 2, openbox, pannello")
+        << 96.0 << QMargins(1, 10, 1, 1) << QSize(960, 525) << 0.913020 << QSize(672, 514);
+    QTest::newRow("2560x1440 a 2")
+        << 96.0 << QMargins(1, 10, 1, 1) << QSize(1280, 705) << 1.0 << intera;
+    QTest::newRow("3840x2160 a 3") << 96.0 << QMargins() << QSize(1280, 720) << 1.0 << intera;
+    QTest::newRow("1024x768 a 144 dpi")
+        << 144.0 << QMargins() << QSize(1024, 768) << 0.909468 << QSize(1004, 768);
+    QTest::newRow("appena entra") << 96.0 << QMargins() << QSize(737, 563) << 1.0 << intera;
+    QTest::newRow("un pixel in meno")
+        << 96.0 << QMargins() << QSize(737, 562) << 0.998282 << QSize(735, 562);
+    QTest::newRow("area sconosciuta") << 96.0 << QMargins() << QSize() << 1.0 << intera;
+    QTest::newRow("schermo minuscolo: il minimo, tagliato")
+        << 96.0 << QMargins() << QSize(100, 80) << FattoreMinimo << QSize(100, 80);
+}
+
+void TestRegole::laFinestraEntraNelloSpazioDelloSchermo()
+{
+    QFETCH(double, dpi);
+    QFETCH(QMargins, cornice);
+    QFETCH(QSize, area);
+    QFETCH(double, fattore);
+    QFETCH(QSize, finestra);
+    const Adattamento a = adatta(QSizeF(11050, 8444.5), QSizeF(dpi, dpi), cornice, area);
+    QVERIFY2(std::abs(a.fattore - fattore) < 1e-6, qPrintable(QString::number(a.fattore, 'f', 6)));
+    QCOMPARE(a.finestra, finestra);
+    if (!area.isEmpty()) {
+        QVERIFY(a.finestra.grownBy(cornice).width() <= std::max(area.width(), finestra.width()));
+        QVERIFY(a.finestra.grownBy(cornice).height() <= std::max(area.height(), finestra.height()));
+    }
+}
+
+void TestRegole::laFinestraVaAlCentroConLaCornice_data()
+{
+    QTest::addColumn<QRect>("disponibile");
+    QTest::addColumn<QSize>("finestra");
+    QTest::addColumn<QMargins>("cornice");
+    QTest::addColumn<QPoint>("angolo");
+    QTest::newRow("centrata") << QRect(0, 0, 1280, 1024) << QSize(737, 563) << QMargins()
+                              << QPoint(271, 230);
+    QTest::newRow("centrata con la cornice")
+        << QRect(0, 0, 1093, 590) << QSize(737, 563) << QMargins(1, 16, 1, 1) << QPoint(177, 4);
+    QTest::newRow("troppo larga e alta")
+        << QRect(0, 0, 1280, 1024) << QSize(1474, 1126) << QMargins() << QPoint(0, 0);
+    QTest::newRow("pannello in alto e a sinistra")
+        << QRect(64, 32, 1216, 992) << QSize(1474, 900) << QMargins() << QPoint(64, 77);
+    QTest::newRow("solo troppo alta")
+        << QRect(0, 0, 1024, 768) << QSize(1000, 845) << QMargins() << QPoint(11, 0);
+}
+
+void TestRegole::laFinestraVaAlCentroConLaCornice()
+{
+    QFETCH(QRect, disponibile);
+    QFETCH(QSize, finestra);
+    QFETCH(QMargins, cornice);
+    QFETCH(QPoint, angolo);
+    QCOMPARE(posizioneIniziale(disponibile, finestra, cornice), angolo);
 }
 
 QTEST_GUILESS_MAIN(TestRegole)
