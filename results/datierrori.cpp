@@ -6,7 +6,6 @@
 #include "results/risultati.h"
 #include "state/giudizio.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 
@@ -24,13 +23,17 @@ constexpr Nome NomiTasti[] = {{u';', "PUNTOEVIRGOLA"},     {TastoInvio, "INVIO"}
                               {TastoCancella, "INDIETRO"}, {TastoEsc, "ESC"},
                               {TastoTab, "TAB"},           {u' ', "SPAZIO"}};
 
+// Windows-1252 holds ASCII, Latin-1 from 0xA0 on, and these in 0x80..0x9F.
 bool nelCodice(QChar c)
 {
-    if (c.unicode() < 0x80)
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xa0 && u <= 0xff))
         return true;
-    QStringEncoder codifica("windows-1252");
-    (void)codifica.encode(QStringView(&c, 1));
-    return !codifica.hasError();
+    static constexpr char16_t Altri[] = {0x20ac, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
+                                         0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017d, 0x2018,
+                                         0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc,
+                                         0x2122, 0x0161, 0x203a, 0x0153, 0x017e, 0x0178};
+    return std::find(std::begin(Altri), std::end(Altri), u) != std::end(Altri);
 }
 } // namespace
 
