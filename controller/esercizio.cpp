@@ -74,6 +74,7 @@ void Esercizio::avvia(const RichiestaEsercizio& richiesta)
     m_lettori.click->comando(QStringLiteral("Open"));
     m_lettori.ping->comando(QStringLiteral("Open"));
     m_salvataggio = {};
+    m_errori.azzera();
     m_d.Abbandono = false;
     m_d.NumErrori = 0;
     m_d.NumFrase = 0;
@@ -271,7 +272,8 @@ void Esercizio::tasto(QChar c, bool ripetuto)
     t.numFrase = m_d.NumFrase;
     t.frase = m_d.Frase;
     t.posizione = static_cast<int>(m_d.Frase.size() - m_d.FraseRestante.size() + 1);
-    if (!m_d.FraseRestante.isEmpty())
+    // Outside a falling phrase nothing is expected, even where an abandoned phrase left its tail.
+    if (m_d.FraseAttiva && !m_d.FraseRestante.isEmpty())
         t.atteso = m_d.FraseRestante.front();
     t.battuto = c;
     t.ripetuto = ripetuto;
@@ -282,6 +284,8 @@ void Esercizio::tasto(QChar c, bool ripetuto)
         emit ricolora(t.posizione, BluScuro);
     if (esito.esc)
         emit nascosto();
+    if (!t.giusto)
+        m_errori.aggiungi(t.numFrase, {t.frase, t.posizione, t.atteso, t.battuto, t.ripetuto});
     emit tastoGiudicato(t);
     // The phrase may be over: a stopped animation must see it.
     if (m_moto && m_ferma) {
@@ -344,7 +348,8 @@ void Esercizio::CHIUSURA(int giusta)
         m_richiesta.cartellaLavoro.isEmpty() ? QDir::currentPath() : m_richiesta.cartellaLavoro;
     m_salvataggio = ScriviRisultati(
         Record{m_d.NomeAlunno, m_d.NomeEsercizio, battuteMinuto, m_d.NumErrori, m_d.NumFrase},
-        cartella, [this] { return m_orologio.dataOra(); });
+        cartella, [this] { return m_orologio.dataOra(); },
+        ErroriEsercizio{m_d.Livello + 10, m_errori.sbagli()});
     emit chiuso({TestoRisultato(m_d.NomeAlunno, m_d.NomeEsercizio, m_d.Livello, battuteMinuto,
                                 m_d.NumErrori),
                  m_salvataggio});

@@ -5,6 +5,7 @@
 // repetitions with their falling phrase, the judging of keys, the cues, the 250 ms tick and the
 // close. The windows ask for an exercise, forward keys and paint what the signals report.
 
+#include "errori/raccolta.h"
 #include "results/risultati.h"
 #include "state/dichiarazioni.h"
 #include "state/lettere.h"
@@ -64,7 +65,7 @@ struct TastoGiudicato
 {
     int numFrase = 0;            // 0-based repetition
     QString frase;               // the phrase on screen
-    std::optional<QChar> atteso; // none in a pause or after the phrase
+    std::optional<QChar> atteso; // none in a pause (no phrase falling) or after the phrase
     QChar battuto;
     int posizione = 0;     // 1-based position in the phrase of the character expected
     bool ripetuto = false; // the keyboard's auto-repeat
@@ -107,6 +108,8 @@ class Esercizio : public QObject
     LettoreCue lettori() const { return m_lettori; }
     // What the last close wrote, and where.
     const EsitoSalvataggio& salvataggio() const { return m_salvataggio; }
+    // The wrong keys of the exercise under way, or of the last one.
+    const RaccoltaErrori& errori() const { return m_errori; }
     QString rigaTitolo() const;
 
   signals:
@@ -152,6 +155,7 @@ class Esercizio : public QObject
     std::unique_ptr<Sveglia> m_fotogramma;
     std::unique_ptr<MotoLettere> m_moto; // the repetition's letters while they fall
     EsitoSalvataggio m_salvataggio;
+    RaccoltaErrori m_errori;
     bool m_inCorso = false;
     bool m_ferma = false; // frames stopped: no letter can move a pixel any more
     int m_lettere = 0;    // letters of the phrase on screen

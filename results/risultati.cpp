@@ -25,21 +25,6 @@ namespace velmora {
 namespace {
 const QByteArray FineRiga("\r\n");
 
-QString dataOra(const QDateTime& quando)
-{
-    return quando.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ') +
-           quando.toString(QStringLiteral("HH:mm:ss"));
-}
-
-QString campoCsv(const QString& testo)
-{
-    if (!testo.contains(QLatin1Char(';')) && !testo.contains(QLatin1Char('"')))
-        return testo;
-    QString t = testo;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
 // Making a file takes microseconds, a few seconds on a slow share. A creation lock held longer
 // belongs to a writer that hangs (a frozen PC, a stopped process) and is broken; one whose writer
 // died is free at once, as the kernel drops the dead writer's lock.
@@ -335,6 +320,21 @@ QByteArray primaDelRecord(int fd, off_t lunghezza, const QByteArray& intestazion
 }
 } // namespace
 
+QString dataOraFile(const QDateTime& quando)
+{
+    return quando.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ') +
+           quando.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString campoCsv(const QString& testo)
+{
+    if (!testo.contains(QLatin1Char(';')) && !testo.contains(QLatin1Char('"')))
+        return testo;
+    QString t = testo;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
 QString formatoFile(std::optional<long long> numero)
 {
     if (!numero)
@@ -358,7 +358,7 @@ QString rigaTesto(const Record& r, const QDateTime& quando)
     return campo(testoAnsi(r.nomeAlunno), Nome) + campo(testoAnsi(r.nomeEsercizio), Esercizio) +
            campo(QStringLiteral("B/m:") + formatoFile(r.battuteMinuto), Battute) +
            campo(QStringLiteral("Err:") + formatoFile(r.numErrori), Errori) +
-           campo(dataOra(quando), Data) +
+           campo(dataOraFile(quando), Data) +
            campo(QStringLiteral("Av:") + formatoFile(r.numFrase), Frasi);
 }
 
@@ -371,8 +371,8 @@ QString rigaCsv(const Record& r, const QDateTime& quando)
 {
     const QChar sep(u';');
     return campoCsv(testoAnsi(r.nomeAlunno)) + sep + campoCsv(testoAnsi(r.nomeEsercizio)) + sep +
-           formatoFile(r.battuteMinuto) + sep + formatoFile(r.numErrori) + sep + dataOra(quando) +
-           sep + formatoFile(r.numFrase);
+           formatoFile(r.battuteMinuto) + sep + formatoFile(r.numErrori) + sep +
+           dataOraFile(quando) + sep + formatoFile(r.numFrase);
 }
 
 namespace {
@@ -504,21 +504,33 @@ QString messaggioSalvataggio(const EsitoSalvataggio& esito)
 }
 
 EsitoSalvataggio ScriviRisultati(const Record& r, const QString& cartellaLavoro,
-                                 const std::function<QDateTime()>& orologio)
+                                 const std::function<QDateTime()>& orologio,
+                                 const ErroriEsercizio& errori)
 {
     EsitoSalvataggio esito;
     esito.cartella = leggiCartellaRisultati(LuoghiPercorso::dalSistema(cartellaLavoro));
-    // Both lines of a record tell the same second, also across midnight.
+    // Every line of a record tells the same second, also across midnight: the wrong keys find
+    // their record by it.
     const QDateTime quando = orologio();
-    const std::vector<Aggiunta> aggiunte{
+    std::vector<Aggiunta> aggiunte{
         {esito.cartella.file(FileTesto, cartellaLavoro), codificaAnsi(intestazioneTesto()),
          codificaAnsi(rigaTesto(r, quando))},
         {esito.cartella.file(FileCsv, cartellaLavoro), codificaAnsi(intestazioneCsv()),
          codificaAnsi(rigaCsv(r, quando))}};
+    constexpr size_t FileDelRecord = 2; // the table and the CSV come first
+    if (!errori.sbagli.empty())
+        aggiunte.push_back(
+            {esito.cartella.file(FileErrori, cartellaLavoro), codificaAnsi(intestazioneErrori()),
+             codificaAnsi(righeErrori(r.nomeAlunno, errori, quando).join(QStringLiteral("\r\n")))});
     const std::vector<EsitoAggiunta> esiti = appendiRighe(aggiunte);
     for (size_t i = 0; i < aggiunte.size(); ++i) {
         const QString percorso = QDir::toNativeSeparators(aggiunte[i].percorso);
-        if (esiti[i].riuscita) {
+        if (i >= FileDelRecord) {
+            if (!esiti[i].riuscita) {
+                esito.erroriMancati = percorso;
+                esito.motivoErrori = esiti[i].errore;
+            }
+        } else if (esiti[i].riuscita) {
             esito.salvati << percorso;
         } else {
             esito.falliti << percorso;

@@ -5,6 +5,7 @@
 // semicolon file, both 8-bit Windows-1252 text with CR LF line ends, only ever appended to.
 
 #include "results/codifica.h"
+#include "results/datierrori.h"
 #include "results/percorso.h"
 
 #include <QByteArray>
@@ -22,6 +23,10 @@ inline const QString FileCsv = QStringLiteral("DatiLett.csv");
 
 // File number format: a space (or a minus sign) and the digits; unset reads " -".
 QString formatoFile(std::optional<long long> numero);
+// The date and time of a record as the files write them, month first: "11-30-2006 10:07:45".
+QString dataOraFile(const QDateTime& quando);
+// A field of the semicolon files: in quotes, its quotes doubled, when it holds ";" or a quote.
+QString campoCsv(const QString& testo);
 
 struct Record
 {
@@ -53,7 +58,7 @@ struct Aggiunta
 {
     QString percorso;
     QByteArray intestazione; // what a new or empty file holds first, without its line end
-    QByteArray riga;         // without its line end
+    QByteArray riga;         // one line, or several joined by CR LF, without the last line end
 };
 
 struct EsitoAggiunta
@@ -78,16 +83,22 @@ struct EsitoSalvataggio
     QStringList falliti; // results files that did not
     QStringList motivi;  // why, for each of `falliti`
     CartellaRisultati cartella;
+    // DatiErrori.csv did not get the exercise's wrong keys, and why. The record counts as saved
+    // all the same: the pupil is not told.
+    QString erroriMancati;
+    QString motivoErrori;
 };
 
 // What the pupil is told when a file did not get the record: which did not and which did.
 // Empty when both did.
 QString messaggioSalvataggio(const EsitoSalvataggio& esito);
 
-// Appends the record to both files, in the results folder that percorso.txt names (found by its
-// rule from `cartellaLavoro`), with one reading of the clock for both.
+// Appends the record to both files, and the exercise's wrong keys to DatiErrori.csv, in the
+// results folder that percorso.txt names (found by its rule from `cartellaLavoro`), under one lock
+// and with one reading of the clock for all.
 EsitoSalvataggio
 ScriviRisultati(const Record& r, const QString& cartellaLavoro,
-                const std::function<QDateTime()>& orologio = &QDateTime::currentDateTime);
+                const std::function<QDateTime()>& orologio = &QDateTime::currentDateTime,
+                const ErroriEsercizio& errori = {});
 
 } // namespace velmora

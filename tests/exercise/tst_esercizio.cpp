@@ -74,6 +74,7 @@ class TestEsercizio : public QObject
     void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi_data();
     void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi();
     void ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto();
+    void iTastiSbagliatiVannoInDatiErroriColLoroTipoEIlLoroRecord();
 };
 
 void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data()
@@ -426,6 +427,104 @@ void TestEsercizio::ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto()
         QCOMPARE(t.frase, frase);
         QCOMPARE(t.numFrase, 0);
     }
+}
+
+void TestEsercizio::iTastiSbagliatiVannoInDatiErroriColLoroTipoEIlLoroRecord()
+{
+    Programma p;
+    scegliLivello(p, 1);
+    // The first phrase: a capital for its first letter, the second of its first double left
+    // out, the next word's letter for its first space. The second: its first letter held down,
+    // then Backspace. The last: Esc after two letters, which still closes the exercise.
+    auto sbagliate = [](const QString& f, int pos) -> QList<TastoPiano> {
+        const qsizetype i = pos - 1;
+        if (pos == 1)
+            return {{f.front().toUpper()}};
+        const bool doppia = i + 1 < f.size() && f.at(i) == f.at(i - 1) && f.at(i).isLetter() &&
+                            f.at(i + 1).isLetter() && f.indexOf(f.mid(i - 1, 2)) == i - 1;
+        if (doppia)
+            return {{f.at(i + 1)}};
+        if (f.at(i) == u' ' && f.indexOf(u' ') == i)
+            return {{f.at(i + 1)}};
+        return {};
+    };
+    auto tenuta = [](const QString& f, int pos) -> QList<TastoPiano> {
+        if (pos == 2)
+            return {{f.front(), true}, {QChar(8)}};
+        return {};
+    };
+    Alunno alunno(p, {Piano{-1, {}, sbagliate}, Piano{-1, {}, tenuta}, Piano{}, Piano{2, {}}});
+    QStringList frasi;
+    connect(p.esercizio, &Esercizio::frasePresentata, this, [&] { frasi << p.d.Frase; });
+    // One key in the opening pause, one during the applause of the first phrase.
+    int inPausa = 0;
+    std::unique_ptr<Sveglia> sonda = p.orologio().sveglia();
+    sonda->scatta = [&] {
+        const bool apertura = frasi.isEmpty() && inPausa == 0;
+        const bool applauso = frasi.size() == 1 && p.d.FraseRestante.isEmpty() && inPausa == 1;
+        if (p.gioco->isVisible() && !p.d.FraseAttiva && (apertura || applauso) &&
+            digita(u'x', p.gioco->OUTpct()))
+            ++inPausa;
+    };
+    sonda->avvia(0.05, true);
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
+    QCOMPARE(inPausa, 2);
+
+    // What the lines should say, worked out from the phrases met: level 11 has neither marks nor
+    // apostrophes, so a word is what lies between spaces.
+    auto riga = [&](int frase, qsizetype i, QChar battuto, const char* tipo) {
+        const auto vista = [](QChar c) {
+            return c == u' '        ? QStringLiteral("SPAZIO")
+                   : c == QChar(8)  ? QStringLiteral("INDIETRO")
+                   : c == QChar(27) ? QStringLiteral("ESC")
+                                    : QString(c);
+        };
+        if (i < 0)
+            return QStringLiteral("%1;;;%2;;%3")
+                .arg(frase)
+                .arg(vista(battuto), QString::fromUtf8(tipo));
+        const QString& f = frasi.at(frase - 1);
+        const qsizetype inizio = i == 0 ? 0 : f.lastIndexOf(u' ', i - 1) + 1;
+        const qsizetype fine = f.indexOf(u' ', i);
+        return QStringLiteral("%1;%2;%3;%4;%5;%6")
+            .arg(frase)
+            .arg(i + 1)
+            .arg(vista(f.at(i)), vista(battuto),
+                 f.mid(inizio, (fine < 0 ? f.size() : fine) - inizio), QString::fromUtf8(tipo));
+    };
+    const QString f = frasi.at(0);
+    QStringList attese{riga(1, -1, u'x', "pausa"), riga(1, 0, f.front().toUpper(), "maiuscola")};
+    QMap<qsizetype, QString> poi; // in the order of the phrase
+    for (qsizetype i = 1; i + 1 < f.size(); ++i) {
+        if (f.at(i) == f.at(i - 1) && f.at(i).isLetter() && f.at(i + 1).isLetter() &&
+            f.indexOf(f.mid(i - 1, 2)) == i - 1)
+            poi.insert(i, riga(1, i, f.at(i + 1), "doppia"));
+        if (f.at(i) == u' ' && f.indexOf(u' ') == i)
+            poi.insert(i, riga(1, i, f.at(i + 1), "parole unite"));
+    }
+    QVERIFY2(poi.size() == 2, qPrintable(f));
+    attese << poi.values() << riga(1, -1, u'x', "pausa")
+           << riga(2, 1, frasi.at(1).front(), "tasto tenuto") << riga(2, 1, QChar(8), "correzione")
+           << riga(4, 2, QChar(27), "Esc");
+
+    const QString cartella = p.cartella.filePath(QStringLiteral("risultati/"));
+    const QStringList errori = righe(cartella + QStringLiteral("DatiErrori.csv"));
+    const QStringList record = righe(cartella + QStringLiteral("DatiLett.csv"));
+    QCOMPARE(errori.value(0),
+             QStringLiteral("Nome alunno;Livello;Data;Frase;Posizione;Atteso;Battuto;Parola;Tipo"));
+    // Linked to the record by pupil, level, date and time; one line per wrong key counted.
+    const QString data = record.at(1).section(u';', 4, 4);
+    const QString inizio = QStringLiteral("Rossi Maria;11;") + data + u';';
+    QStringList lette;
+    for (const QString& r : errori.mid(1)) {
+        QVERIFY2(r.startsWith(inizio), qPrintable(r));
+        lette << QString::fromLatin1(r.mid(inizio.size()).toLatin1());
+    }
+    QCOMPARE(lette, attese);
+    QCOMPARE(record.at(1).section(u';', 3, 3), QStringLiteral(" %1").arg(attese.size()));
+    QCOMPARE(p.d.NumErrori, attese.size());
 }
 
 QTEST_MAIN(TestEsercizio)

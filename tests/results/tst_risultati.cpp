@@ -19,6 +19,8 @@
 
 using namespace velmora;
 
+Q_DECLARE_METATYPE(velmora::Sbaglio)
+
 namespace {
 const QDateTime Quando(QDate(2006, 11, 30), QTime(10, 7, 45));
 QDateTime quando()
@@ -58,18 +60,51 @@ const QByteArray MarioCsv("Rossi Mario; VelmoraLettere Liv11; 80; 3;11-30-2006 1
 const QByteArray AnnaTxt("Bianchi Anna              VelmoraLettere Liv12 B/m: 75  Err: 1    "
                          "11-29-2006 09:00:00 Av: 4\r\n");
 const QByteArray AnnaCsv("Bianchi Anna; VelmoraLettere Liv12; 75; 1;11-29-2006 09:00:00; 4\r\n");
+const QByteArray AnnaErrori("Bianchi Anna;12;11-29-2006 09:00:00;1;4;m;n;mamma;suoni simili\r\n"
+                            "Bianchi Anna;12;11-29-2006 09:00:00;2;;;x;;pausa\r\n"
+                            "Bianchi Anna;12;11-29-2006 09:00:00;3;1;m;M;mi;maiuscola\r\n");
 
 bool esiste(const QString& percorso)
 {
     return QFileInfo::exists(percorso);
 }
 
-// What is wrong with a results file, empty when nothing: its header first and only there, every
-// line whole and ended by CR LF, 91 characters in the table, six fields in the semicolon file.
-// `record` receives the number of records.
-QString difetti(const QByteArray& dati, bool testo, int* record = nullptr)
+const QByteArray
+    IntestazioneErrori("Nome alunno;Livello;Data;Frase;Posizione;Atteso;Battuto;Parola;Tipo\r\n");
+// The wrong keys the test's writer process appends with each record.
+constexpr int SbagliPerRecord = 3;
+
+// Each results file by its name: its header, a record's lines, what a line holds.
+struct Formato
 {
-    const QByteArray intestazione = (testo ? IntestazioneTxt : IntestazioneCsv).chopped(2);
+    QByteArray intestazione; // with its line end
+    int righe = 1;           // lines of one record
+    int caratteri = 0;       // of every line; 0: any
+    int campi = 0;           // semicolon fields of every line; 0: any
+};
+Formato formato(const QString& file)
+{
+    if (file.endsWith(u"DatiLett.txt"))
+        return {IntestazioneTxt, 1, 91, 0};
+    if (file.endsWith(u"DatiErrori.csv"))
+        return {IntestazioneErrori, SbagliPerRecord, 0, 9};
+    return {IntestazioneCsv, 1, 0, 6};
+}
+
+// The name a line of a results file starts with.
+QByteArray nomeDellaRiga(const QByteArray& riga, const QString& file)
+{
+    return riga.left(
+        riga.indexOf(file.endsWith(u".txt") ? QByteArrayLiteral(" VelmoraLettere") : ";"));
+}
+
+// What is wrong with a results file, empty when nothing: its header first and only there, every
+// line whole and ended by CR LF, 91 characters in the table, its number of fields in a semicolon
+// file, a record's lines together. `record` receives the number of records.
+QString difetti(const QByteArray& dati, const QString& file, int* record = nullptr)
+{
+    const Formato f = formato(file);
+    const QByteArray intestazione = f.intestazione.chopped(2);
     if (!dati.endsWith("\r\n"))
         return QStringLiteral("does not end with CR LF");
     const QList<QByteArray> righe = dati.split('\n'); // the last one empty
@@ -82,19 +117,34 @@ QString difetti(const QByteArray& dati, bool testo, int* record = nullptr)
             return dove + QStringLiteral(" (a CR inside)");
         if ((i == 0) != (riga == intestazione))
             return dove + QStringLiteral(" (the header belongs to the first line only)");
-        if (testo && riga.size() != 91)
+        if (f.caratteri && riga.size() != f.caratteri)
             return dove + QStringLiteral(" (%1 characters)").arg(riga.size());
-        if (!testo && riga.count(';') != 5)
+        if (f.campi && riga.count(';') != f.campi - 1)
             return dove + QStringLiteral(" (%1 fields)").arg(riga.count(';') + 1);
+        if (i > 0 && (i - 1) % f.righe != 0 &&
+            nomeDellaRiga(riga, file) != nomeDellaRiga(righe[i - 1], file))
+            return dove + QStringLiteral(" (a record's lines apart)");
     }
+    if ((righe.size() - 2) % f.righe != 0)
+        return QStringLiteral("%1 lines after the header").arg(righe.size() - 2);
     if (record)
-        *record = static_cast<int>(righe.size() - 2);
+        *record = static_cast<int>(righe.size() - 2) / f.righe;
     return {};
 }
 
-int numeroRecord(const QByteArray& dati)
+int numeroRecord(const QByteArray& dati, const QString& file)
 {
-    return std::max(0, static_cast<int>(dati.count('\n')) - 1);
+    return std::max(0, static_cast<int>(dati.count('\n')) - 1) / formato(file).righe;
+}
+
+// The names of the records of a results file, each once.
+QSet<QByteArray> nomiDeiRecord(const QByteArray& dati, const QString& file)
+{
+    QSet<QByteArray> nomi;
+    for (const QByteArray& r : dati.split('\n').mid(1))
+        if (!r.isEmpty())
+            nomi.insert(nomeDellaRiga(r, file));
+    return nomi;
 }
 
 QStringList nomiFile(const QStringList& percorsi)
@@ -169,6 +219,9 @@ class TestRisultati : public QObject
     void laCartellaDeiRisultati_data();
     void laCartellaDeiRisultati();
     void unaCartellaNonScrivibileVieneSegnalata();
+    void leRigheDegliErrori_data();
+    void leRigheDegliErrori();
+    void gliErroriVannoColRecordEUnloroGuastoNonAllarmaLAlunno();
     void iDueFileDiUnRecordHannoLaStessaOra_data();
     void iDueFileDiUnRecordHannoLaStessaOra();
     void unFileNuovoESDiChiPuoScrivereLaCartella_data();
@@ -512,36 +565,48 @@ void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione_data()
 {
     QTest::addColumn<QByteArray>("txtPrima"); // null: no file
     QTest::addColumn<QByteArray>("csvPrima");
+    QTest::addColumn<QByteArray>("erroriPrima");
     QTest::addColumn<QString>("guastoFile");
     QTest::addColumn<int>("spazio"); // bytes that still fit
     QTest::addColumn<QStringList>("falliti");
-    const QStringList txt{QStringLiteral("DatiLett.txt")};
-    const QStringList csv{QStringLiteral("DatiLett.csv")};
+    const QString txt = QStringLiteral("DatiLett.txt");
+    const QString csv = QStringLiteral("DatiLett.csv");
+    const QString err = QStringLiteral("DatiErrori.csv");
+    const QByteArray anna[] = {IntestazioneTxt + AnnaTxt, IntestazioneCsv + AnnaCsv,
+                               IntestazioneErrori + AnnaErrori};
     QTest::newRow("disco pieno a metà record della tabella")
-        << IntestazioneTxt + AnnaTxt << IntestazioneCsv + AnnaCsv << txt[0] << 40 << txt;
+        << anna[0] << anna[1] << anna[2] << txt << 40 << QStringList{txt};
     QTest::newRow("disco pieno a metà record del csv")
-        << IntestazioneTxt + AnnaTxt << IntestazioneCsv + AnnaCsv << csv[0] << 30 << csv;
+        << anna[0] << anna[1] << anna[2] << csv << 30 << QStringList{csv};
     QTest::newRow("disco pieno a metà record, poi del tutto")
-        << IntestazioneTxt + AnnaTxt << IntestazioneCsv + AnnaCsv << QStringLiteral("DatiLett.")
-        << 20 << csv + txt;
+        << anna[0] << anna[1] << anna[2] << QStringLiteral("DatiLett.") << 20
+        << QStringList{csv, txt};
+    QTest::newRow("disco pieno nella seconda riga degli errori")
+        << anna[0] << anna[1] << anna[2] << err << 90 << QStringList{err};
     QTest::newRow("disco pieno alla creazione")
-        << QByteArray() << QByteArray() << QStringLiteral("DatiLett.") << 50 << csv + txt;
+        << QByteArray() << QByteArray() << QByteArray() << QStringLiteral("Dati") << 50
+        << QStringList{err, csv, txt};
     QTest::newRow("disco pieno nell'intestazione di un file vuoto")
-        << QByteArray("") << QByteArray() << txt[0] << 50 << txt;
+        << QByteArray("") << QByteArray() << QByteArray() << txt << 50 << QStringList{txt};
+    QTest::newRow("disco pieno nell'intestazione degli errori")
+        << anna[0] << anna[1] << QByteArray("") << err << 30 << QStringList{err};
 }
 
 void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione()
 {
     QFETCH(QByteArray, txtPrima);
     QFETCH(QByteArray, csvPrima);
+    QFETCH(QByteArray, erroriPrima);
     QFETCH(QString, guastoFile);
     QFETCH(int, spazio);
     QFETCH(QStringList, falliti);
     QTemporaryDir dir;
     scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
-    const QString txt = dir.filePath(QStringLiteral("DatiLett.txt"));
-    const QString csv = dir.filePath(QStringLiteral("DatiLett.csv"));
-    for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}})
+    const std::pair<QString, QByteArray> file[] = {
+        {dir.filePath(QStringLiteral("DatiLett.txt")), txtPrima},
+        {dir.filePath(QStringLiteral("DatiLett.csv")), csvPrima},
+        {dir.filePath(QStringLiteral("DatiErrori.csv")), erroriPrima}};
+    for (const auto& [percorso, prima] : file)
         if (!prima.isNull())
             scrivi(percorso, prima);
 
@@ -549,22 +614,21 @@ void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione()
         scriviConGuasti(dir.path(), {QStringLiteral("GUASTO_FILE=") + guastoFile,
                                      QStringLiteral("GUASTO_SPAZIO=") + QString::number(spazio)});
     QCOMPARE(nomiFile(mancati), falliti);
-    // Whole or absent: a file that missed the record is as it was, the other holds it whole.
-    for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}}) {
-        const bool testo = percorso == txt;
+    // Whole or absent: a file that missed the record is as it was, the others hold it whole.
+    for (const auto& [percorso, prima] : file) {
         if (mancati.contains(percorso)) {
             QCOMPARE(esiste(percorso), !prima.isNull());
             QCOMPARE(leggi(percorso), prima);
         } else {
             const QByteArray dopo = leggi(percorso);
             QVERIFY(dopo.startsWith(prima));
-            QVERIFY2(difetti(dopo, testo).isEmpty(), qPrintable(difetti(dopo, testo)));
-            QCOMPARE(numeroRecord(dopo), numeroRecord(prima) + 1);
+            QVERIFY2(difetti(dopo, percorso).isEmpty(), qPrintable(difetti(dopo, percorso)));
+            QCOMPARE(numeroRecord(dopo, percorso), numeroRecord(prima, percorso) + 1);
         }
     }
     // Nothing half-made is left behind, not even hidden.
     QStringList attesi{QStringLiteral("percorso.txt")};
-    for (const auto& [percorso, prima] : {std::pair{txt, txtPrima}, std::pair{csv, csvPrima}})
+    for (const auto& [percorso, prima] : file)
         if (!prima.isNull() || !mancati.contains(percorso))
             attesi << QFileInfo(percorso).fileName();
     attesi.sort();
@@ -574,11 +638,11 @@ void TestRisultati::unGuastoNonLasciaMezziRecordNeFileSenzaIntestazione()
 
     // With room again, the next record lands whole under a header.
     QVERIFY(scriviConGuasti(dir.path(), {}).isEmpty());
-    int record = 0;
-    QCOMPARE(difetti(leggi(txt), true, &record), QString());
-    QCOMPARE(record, numeroRecord(txtPrima) + (mancati.contains(txt) ? 1 : 2));
-    QCOMPARE(difetti(leggi(csv), false, &record), QString());
-    QCOMPARE(record, numeroRecord(csvPrima) + (mancati.contains(csv) ? 1 : 2));
+    for (const auto& [percorso, prima] : file) {
+        int record = 0;
+        QCOMPARE(difetti(leggi(percorso), percorso, &record), QString());
+        QCOMPARE(record, numeroRecord(prima, percorso) + (mancati.contains(percorso) ? 1 : 2));
+    }
 }
 
 void TestRisultati::unDiscoPienoVeroNonDanneggiaIFile_data()
@@ -615,11 +679,11 @@ dd if=/dev/zero of="$DISCO/riempimento" bs=4096 2>/dev/null || true
 "$SCRITTORE" "$LAVORO" 1 1 > "$LAVORO/pieno.txt" || true
 mkdir "$LAVORO/pieno"
 ls -A "$DISCO" > "$LAVORO/pieno/elenco"
-for f in "$DISCO"/DatiLett.*; do if [ -e "$f" ]; then cp "$f" "$LAVORO/pieno/"; fi; done
+for f in "$DISCO"/Dati*; do if [ -e "$f" ]; then cp "$f" "$LAVORO/pieno/"; fi; done
 rm "$DISCO/riempimento"
 "$SCRITTORE" "$LAVORO" 2 1 > "$LAVORO/libero.txt"
 mkdir "$LAVORO/libero"
-cp "$DISCO"/DatiLett.* "$LAVORO/libero/"
+cp "$DISCO"/Dati* "$LAVORO/libero/"
 )");
     QProcess p;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -641,22 +705,26 @@ cp "$DISCO"/DatiLett.* "$LAVORO/libero/"
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 
     const QByteArray pieno = leggi(dir.filePath(QStringLiteral("pieno.txt")));
-    QVERIFY2(pieno.contains("DatiLett.txt") && pieno.contains("DatiLett.csv"), pieno.constData());
+    QVERIFY2(pieno.contains("DatiLett.txt") && pieno.contains("DatiLett.csv") &&
+                 pieno.contains("DatiErrori.csv"),
+             pieno.constData());
     const QString dopoPieno = dir.filePath(QStringLiteral("pieno/DatiLett.txt"));
     QCOMPARE(esiste(dopoPieno), !txtPrima.isNull());
     QCOMPARE(leggi(dopoPieno), txtPrima);
     QCOMPARE(esiste(dir.filePath(QStringLiteral("pieno/DatiLett.csv"))), false);
+    QCOMPARE(esiste(dir.filePath(QStringLiteral("pieno/DatiErrori.csv"))), false);
     QCOMPARE(leggi(dir.filePath(QStringLiteral("pieno/elenco"))),
              QByteArray(txtPrima.isNull() ? "riempimento\n" : "DatiLett.txt\nriempimento\n"));
 
     QCOMPARE(leggi(dir.filePath(QStringLiteral("libero.txt"))), QByteArray());
-    int record = 0;
-    QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("libero/DatiLett.txt"))), true, &record),
-             QString());
-    QCOMPARE(record, numeroRecord(txtPrima) + 1);
-    QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("libero/DatiLett.csv"))), false, &record),
-             QString());
-    QCOMPARE(record, 1);
+    for (const QString& nome :
+         QStringList{QStringLiteral("DatiLett.txt"), QStringLiteral("DatiLett.csv"),
+                     QStringLiteral("DatiErrori.csv")}) {
+        int record = 0;
+        QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("libero/") + nome)), nome, &record),
+                 QString());
+        QCOMPARE(record, nome == u"DatiLett.txt" ? numeroRecord(txtPrima, nome) + 1 : 1);
+    }
 }
 
 void TestRisultati::scrittoriConcorrentiNonPerdonoNulla_data()
@@ -688,17 +756,15 @@ void TestRisultati::scrittoriConcorrentiNonPerdonoNulla()
         QCOMPARE(p->exitCode(), 0);
     }
     qInfo("%d writers x %d records: %lld ms", Scrittori, Record, tempo.elapsed());
-    for (const char* nome : {"condivisa/DatiLett.txt", "condivisa/DatiLett.csv"}) {
-        const QByteArray dati = leggi(dir.filePath(QString::fromLatin1(nome)));
+    for (const QString& nome : QStringList{QStringLiteral("condivisa/DatiLett.txt"),
+                                           QStringLiteral("condivisa/DatiLett.csv"),
+                                           QStringLiteral("condivisa/DatiErrori.csv")}) {
+        const QByteArray dati = leggi(dir.filePath(nome));
         int record = 0;
-        const QString difetto = difetti(dati, QByteArray(nome).endsWith(".txt"), &record);
+        const QString difetto = difetti(dati, nome, &record);
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         QCOMPARE(record, Scrittori * Record);
-        QSet<QByteArray> viste;
-        for (const QByteArray& r : dati.split('\n').mid(1))
-            if (!r.isEmpty())
-                viste.insert(r.left(r.indexOf(QByteArrayLiteral(" VelmoraLettere"))));
-        QCOMPARE(viste.size(), Scrittori * Record);
+        QCOMPARE(nomiDeiRecord(dati, nome).size(), Scrittori * Record);
     }
 }
 
@@ -735,15 +801,114 @@ void TestRisultati::unoScrittoreMortoOFermoDuranteLaCreazioneNonBloccaGliAltri()
     QVERIFY(scriviConGuasti(dir.path(), senzaLink).isEmpty());
     qInfo("the next writer waited %lld ms", attesa.elapsed());
     int record = 0;
-    QCOMPARE(difetti(leggi(dir.filePath(QStringLiteral("DatiLett.txt"))), true, &record),
-             QString());
-    QCOMPARE(record, 1);
+    for (const QString& nome :
+         QStringList{QStringLiteral("DatiLett.txt"), QStringLiteral("DatiErrori.csv")}) {
+        QCOMPARE(difetti(leggi(dir.filePath(nome)), nome, &record), QString());
+        QCOMPARE(record, 1);
+    }
     QVERIFY(!esiste(dir.filePath(QStringLiteral(".DatiLett.txt.blocco"))));
     // What the first writer left is hidden from the teacher.
     for (const QString& nome : QDir(dir.path()).entryList(QDir::Files))
-        QVERIFY2(nome == u"percorso.txt" || nome.startsWith(u"DatiLett."), qPrintable(nome));
+        QVERIFY2(nome == u"percorso.txt" || nome.startsWith(u"DatiLett.") ||
+                     nome == u"DatiErrori.csv",
+                 qPrintable(nome));
     primo->kill();
     primo->waitForFinished(60000);
+}
+
+void TestRisultati::leRigheDegliErrori_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<Sbaglio>("sbaglio");
+    QTest::addColumn<QByteArray>("riga");
+    const QByteArray inizio("Rossi Mario;11;11-30-2006 10:07:45;");
+    auto riga = [&](const char* caso, const Sbaglio& s, const QByteArray& coda,
+                    const QString& nome = QStringLiteral("Rossi Mario")) {
+        QTest::newRow(caso) << nome << s << (nome == u"Rossi Mario" ? inizio + coda : coda);
+    };
+    riga("doppia", {2, 18, u'c', u'h', QStringLiteral("orecchie"), false, TipoErrore::Doppia},
+         "2;18;c;h;orecchie;doppia");
+    riga("accenti", {1, 10, u'ò', u'o', QStringLiteral("può"), false, TipoErrore::Accento},
+         "1;10;\xf2;o;pu\xf2;accento");
+    riga("pausa", {3, 0, std::nullopt, u'x', QString(), false, TipoErrore::Pausa}, "3;;;x;;pausa");
+    riga("punto e virgola",
+         {1, 4, u',', u';', QStringLiteral("era"), false, TipoErrore::Punteggiatura},
+         "1;4;,;PUNTOEVIRGOLA;era;punteggiatura");
+    riga("Invio", {1, 0, std::nullopt, QChar(13), QString(), false, TipoErrore::Pausa},
+         "1;;;INVIO;;pausa");
+    riga("Indietro", {1, 2, u'a', QChar(8), QStringLiteral("ama"), false, TipoErrore::Correzione},
+         "1;2;a;INDIETRO;ama;correzione");
+    riga("Esc", {4, 7, u'o', QChar(27), QStringLiteral("molto"), false, TipoErrore::Esc},
+         "4;7;o;ESC;molto;Esc");
+    riga("Tab", {1, 1, u'a', QChar(9), QStringLiteral("ama"), false, TipoErrore::Altro},
+         "1;1;a;TAB;ama;altro");
+    riga("spazio atteso", {1, 3, u' ', u'c', QStringLiteral("un"), false, TipoErrore::ParoleUnite},
+         "1;3;SPAZIO;c;un;parole unite");
+    riga("virgolette", {1, 1, u'a', u'"', QStringLiteral("ama"), false, TipoErrore::Altro},
+         "1;1;a;\"\"\"\";ama;altro");
+    riga("altro carattere di controllo",
+         {1, 1, u'a', QChar(1), QStringLiteral("ama"), false, TipoErrore::Altro},
+         "1;1;a;U+0001;ama;altro");
+    riga("fuori dal codice", {1, 1, u'l', u'ł', QStringLiteral("la"), false, TipoErrore::Altro},
+         "1;1;l;U+0142;la;altro");
+    riga("euro, nel codice",
+         {1, 1, u'e', u'€', QStringLiteral("era"), false, TipoErrore::TastoVicino},
+         "1;1;e;\x80;era;tasto vicino");
+    riga("nome col punto e virgola",
+         {1, 1, u'a', u's', QStringLiteral("ama"), false, TipoErrore::TastoVicino},
+         "\"Rossi;Mario\";11;11-30-2006 10:07:45;1;1;a;s;ama;tasto vicino",
+         QStringLiteral("Rossi;Mario"));
+}
+
+void TestRisultati::leRigheDegliErrori()
+{
+    QFETCH(QString, nome);
+    QFETCH(Sbaglio, sbaglio);
+    QFETCH(QByteArray, riga);
+    const std::vector<Sbaglio> uno{sbaglio};
+    const QStringList righe = righeErrori(nome, {11, uno}, Quando);
+    QCOMPARE(righe.size(), 1);
+    QCOMPARE(codificaAnsi(righe.front()), riga);
+    // A name read back is the key typed.
+    QCOMPARE(tastoDaNome(nomeTasto(sbaglio.battuto)), std::optional<QChar>(sbaglio.battuto));
+}
+
+void TestRisultati::gliErroriVannoColRecordEUnloroGuastoNonAllarmaLAlunno()
+{
+    QTemporaryDir dir;
+    scrivi(dir.filePath(QStringLiteral("percorso.txt")), Qui);
+    const QString errori = dir.filePath(QStringLiteral("DatiErrori.csv"));
+    // Without wrong keys no line, and no file.
+    QVERIFY(ScriviRisultati(mario(), dir.path(), quando, {11, {}}).falliti.isEmpty());
+    QVERIFY(!esiste(errori));
+
+    // 203 wrong keys: 200 lines, then the three left, counted by kind.
+    std::vector<Sbaglio> sbagli(200,
+                                {1, 0, std::nullopt, u'x', QString(), false, TipoErrore::Pausa});
+    sbagli.push_back({4, 2, u'a', u's', QStringLiteral("ama"), false, TipoErrore::TastoVicino});
+    sbagli.push_back({4, 0, std::nullopt, u'x', QString(), true, TipoErrore::TastoTenuto});
+    sbagli.push_back({4, 0, std::nullopt, u'x', QString(), true, TipoErrore::TastoTenuto});
+    const EsitoSalvataggio esito = ScriviRisultati(mario(), dir.path(), quando, {11, sbagli});
+    QVERIFY(esito.falliti.isEmpty() && esito.erroriMancati.isEmpty());
+    const QByteArray dati = leggi(errori);
+    const QList<QByteArray> righe = dati.split('\n');
+    QCOMPARE(righe.size(), 1 + 200 + 1 + 1);
+    QCOMPARE(righe.front() + '\n', IntestazioneErrori);
+    QCOMPARE(righe.at(200), QByteArray("Rossi Mario;11;11-30-2006 10:07:45;1;;;x;;pausa\r"));
+    QCOMPARE(righe.at(201), QByteArray("Rossi Mario;11;11-30-2006 10:07:45;;;;;"
+                                       "tasto tenuto 2, tasto vicino 1;altri 3\r"));
+    // The record carries the same second.
+    QVERIFY(leggi(dir.filePath(QStringLiteral("DatiLett.csv"))).contains(";11-30-2006 10:07:45;"));
+
+    // A folder where the file should be: the record is saved, the pupil hears nothing of it.
+    QVERIFY(QFile::remove(errori));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("DatiErrori.csv")));
+    const EsitoSalvataggio senza = ScriviRisultati(mario(), dir.path(), quando, {11, sbagli});
+    QVERIFY(senza.falliti.isEmpty());
+    QCOMPARE(senza.salvati.size(), 2);
+    QCOMPARE(senza.erroriMancati, QDir::toNativeSeparators(errori));
+    QVERIFY(!senza.motivoErrori.isEmpty());
+    QCOMPARE(messaggioSalvataggio(senza), QString());
 }
 
 void TestRisultati::iDueFileDiUnRecordHannoLaStessaOra_data()
@@ -926,18 +1091,16 @@ void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme()
         QVERIFY(p->waitForFinished(300000));
         QVERIFY2(p->exitCode() == 0, p->readAllStandardOutput() + p->readAllStandardError());
     }
-    for (const char* nome : {"DatiLett.txt", "DatiLett.csv"}) {
-        const QString file = QDir(classe).filePath(QString::fromLatin1(nome));
+    for (const QString& nome :
+         QStringList{QStringLiteral("DatiLett.txt"), QStringLiteral("DatiLett.csv"),
+                     QStringLiteral("DatiErrori.csv")}) {
+        const QString file = QDir(classe).filePath(nome);
         const QByteArray dati = leggi(file);
         int record = 0;
-        const QString difetto = difetti(dati, QByteArray(nome).endsWith(".txt"), &record);
+        const QString difetto = difetti(dati, nome, &record);
         QVERIFY2(difetto.isEmpty(), qPrintable(difetto));
         QCOMPARE(record, 2 * Record);
-        QSet<QByteArray> nomi;
-        for (const QByteArray& r : dati.split('\n').mid(1))
-            if (!r.isEmpty())
-                nomi.insert(r.left(r.indexOf(QByteArrayLiteral(" VelmoraLettere"))));
-        QCOMPARE(nomi.size(), 2 * Record);
+        QCOMPARE(nomiDeiRecord(dati, nome).size(), 2 * Record);
         const struct stat st = stato(file);
         QVERIFY2((st.st_mode & S_IWGRP) && !(st.st_mode & S_IWOTH),
                  qPrintable(QString::number(st.st_mode & 07777, 8)));

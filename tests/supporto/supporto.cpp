@@ -132,7 +132,7 @@ void chiudiMessaggio(QString* testo, QString* titolo)
     });
 }
 
-bool digita(QChar c, QWidget* riserva)
+bool digita(QChar c, QWidget* riserva, bool ripetuto)
 {
     QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : riserva;
     if (!w)
@@ -152,8 +152,8 @@ bool digita(QChar c, QWidget* riserva)
     else if (c.unicode() < 256)
         tasto = static_cast<Qt::Key>(c.toUpper().unicode()); // Qt's Latin-1 key codes
     const Qt::KeyboardModifiers mod = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-    QKeyEvent premi(QEvent::KeyPress, tasto, mod, testo);
-    QKeyEvent rilascia(QEvent::KeyRelease, tasto, mod, testo);
+    QKeyEvent premi(QEvent::KeyPress, tasto, mod, testo, ripetuto);
+    QKeyEvent rilascia(QEvent::KeyRelease, tasto, mod, testo, ripetuto);
     QApplication::sendEvent(w, &premi);
     if (QApplication::focusWidget() == w)
         QApplication::sendEvent(w, &rilascia);
@@ -236,6 +236,8 @@ Alunno::Alunno(Programma& p, QList<Piano> piani, double secondiTraTasti)
         m_ripetizione = n;
         m_digitate = 0;
         m_sbagliate = 0;
+        m_posizione = 0;
+        m_prima.clear();
         m_attivo = true;
     });
     m_sveglia->scatta = [this] { passo(); };
@@ -247,12 +249,21 @@ void Alunno::passo()
     Dichiarazioni& d = m_p.d;
     if (!m_attivo || !d.FraseAttiva || !m_p.gioco->isVisible())
         return;
-    if (m_digitate == 0 && m_sbagliate == 0)
+    if (m_digitate == 0 && m_sbagliate == 0 && m_posizione == 0)
         frasi << d.Frase;
     const Piano piano = m_ripetizione < m_piani.size() ? m_piani[m_ripetizione] : Piano{};
     QChar tasto;
+    bool ripetuto = false;
+    const int posizione = int(d.Frase.size() - d.FraseRestante.size()) + 1;
+    if (piano.sbagliate && posizione != m_posizione && m_sbagliate >= piano.sbagliatePrima.size()) {
+        m_posizione = posizione;
+        m_prima = piano.sbagliate(d.Frase, posizione);
+    }
     if (m_sbagliate < piano.sbagliatePrima.size()) {
         tasto = piano.sbagliatePrima.at(m_sbagliate++);
+    } else if (!m_prima.isEmpty()) {
+        tasto = m_prima.front().c;
+        ripetuto = m_prima.takeFirst().ripetuto;
     } else if (piano.giusteDopoEsc >= 0 && m_digitate >= piano.giusteDopoEsc) {
         tasto = QChar(27);
         m_attivo = false;
@@ -268,7 +279,7 @@ void Alunno::passo()
     QWidget* quadro = m_p.gioco->OUTpct();
     if (QApplication::focusWidget() && QApplication::focusWidget() != quadro)
         problemi << QStringLiteral("focus not on OUTpct at repetition %1").arg(m_ripetizione);
-    if (!digita(tasto, quadro))
+    if (!digita(tasto, quadro, ripetuto))
         problemi << QStringLiteral("no widget to type into");
     if (d.FraseRestante.isEmpty())
         m_attivo = false;

@@ -67,9 +67,10 @@ void rispondiNome(const QString& nome, bool ok = true, QString* proposta = nullp
 // Presses OK on the next message box; `testo` and `titolo` receive what it said.
 void chiudiMessaggio(QString* testo = nullptr, QString* titolo = nullptr);
 
-// Sends one typed character to the widget that has the keyboard focus, as the keyboard would;
-// to `riserva` when no window is active. Returns false when neither exists.
-bool digita(QChar c, QWidget* riserva = nullptr);
+// Sends one typed character to the widget that has the keyboard focus, as the keyboard would
+// (`ripetuto`: as its auto-repeat does while the key is held); to `riserva` when no window is
+// active. Returns false when neither exists.
+bool digita(QChar c, QWidget* riserva = nullptr, bool ripetuto = false);
 
 // A fresh program: state, working folder, both windows with recording players, started up. The
 // exercise runs on the fake clock and draws the same phrases every run, unless `reale`.
@@ -104,11 +105,20 @@ struct Programma
     QString messaggioAvvio; // a message shown during start-up (no mixer)
 };
 
+// A key of a pupil's plan.
+struct TastoPiano
+{
+    QChar c;
+    bool ripetuto = false; // the keyboard's auto-repeat
+};
+
 // What a pupil does in one repetition.
 struct Piano
 {
     int giusteDopoEsc = -1; // press Esc after this many correct keys (-1: never)
     QString sbagliatePrima; // wrong keys typed before the phrase
+    // Keys typed before the character at `posizione` (1-based) of `frase`; none if not given.
+    std::function<QList<TastoPiano>(const QString& frase, int posizione)> sbagliate = nullptr;
 };
 
 // Types the phrases of an exercise as soon as each one falls, following one plan a repetition.
@@ -128,6 +138,8 @@ class Alunno : public QObject
     int m_ripetizione = -1;
     int m_digitate = 0;
     int m_sbagliate = 0;
+    int m_posizione = 0;       // where the keys below go
+    QList<TastoPiano> m_prima; // still to type there
     bool m_attivo = false;
 };
 
