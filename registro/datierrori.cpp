@@ -109,13 +109,15 @@ std::optional<QChar> tasto(QByteArrayView campo)
 bool dataOra(QByteArrayView v, ErroreLetto& e)
 {
     v = senzaSpazi(v);
-    e.senzaSecondi = false;
-    if (leggiDataOra(v, e.giorno, e.secondi))
+    quint8 segni = 0;
+    if (leggiDataOra(v, e.giorno, e.secondi, segni)) {
+        e.senzaSecondi = segni & segno::SenzaSecondi;
         return true;
+    }
     if (v.count(':') != 1)
         return false;
     e.senzaSecondi = true;
-    return leggiDataOra(v.toByteArray() + ":00", e.giorno, e.secondi);
+    return leggiDataOra(v.toByteArray() + ":00", e.giorno, e.secondi, segni);
 }
 } // namespace
 
@@ -278,9 +280,9 @@ quint64 chiave(quint32 alunno, int livello, qint64 tempo)
     return (quint64(alunno) << 44) ^ (quint64(livello) << 38) ^ quint64(tempo);
 }
 
-int livelloDellaRiga(const Registro& r, const Riga& riga)
+int livelloDellaRiga(const Registro&, const Riga& riga)
 {
-    return r.livello(riga.livello).numero;
+    return riga.livello;
 }
 } // namespace
 

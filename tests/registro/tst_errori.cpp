@@ -41,7 +41,7 @@ struct Letti
     {
         LettoreRisultati lettore(cartella + QStringLiteral("/DatiLett.csv"),
                                  cartella + QStringLiteral("/DatiLett.txt"));
-        registro.aggiungi(lettore.leggi().record);
+        lettore.leggi([this](Lettura&& l) { registro.aggiungi(l.lotto); });
         AnalizzatoreErrori analizzatore;
         LottoErrori lotto;
         analizzatore.analizzaTutto(leggiFile(cartella + QStringLiteral("/DatiErrori.csv")), lotto);
@@ -246,7 +246,7 @@ void TestErrori::laClasseScrittaAManoDaIConti()
 
     // The filters apply: level 11 alone, or October alone.
     Filtro undici;
-    undici.livello = int(l.registro.livelliOrdinati().front());
+    undici.livello = l.registro.livelli().front();
     const auto soloUndici = erroriDellaClasse(l.registro, l.errori, l.tutte(undici));
     QCOMPARE(soloUndici.size(), size_t(1));
     QCOMPARE(soloUndici[0].conteggi.totale(), 4);
