@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/esportazione.h"
 
-#include "registro/errori.h"
+#include "registro/fileprovvisorio.h"
+#include "results/codifica.h"
 
 #include <QDate>
 #include <QDir>
@@ -100,9 +101,9 @@ QString nomeParte(const QString& nome, qint64 n)
 QString messaggio(lxw_error esito, int codice)
 {
     if (esito == LXW_ERROR_MEMORY_MALLOC_FAILED)
-        return erroreDiSistema(ENOMEM);
+        return motivoSistema(ENOMEM);
     if (codice != 0)
-        return erroreDiSistema(codice);
+        return motivoSistema(codice);
     return QStringLiteral("errore nella scrittura del file: forse il disco è pieno");
 }
 } // namespace
@@ -177,7 +178,7 @@ EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& per
     const QByteArray nome = QFile::encodeName(provvisorio.percorso());
     lxw_workbook* wb = workbook_new_opt(nome.constData(), &opzioni);
     if (!wb) {
-        esito.errore = erroreDiSistema(ENOMEM);
+        esito.errore = motivoSistema(ENOMEM);
         return esito;
     }
     lxw_doc_properties proprieta{};
@@ -208,7 +209,7 @@ EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& per
                 workbook_add_worksheet(wb, nomeParte(f.nome, parte + 1).toUtf8().constData());
             if (!ws) {
                 lxw_workbook_free(wb);
-                esito.errore = erroreDiSistema(ENOMEM);
+                esito.errore = motivoSistema(ENOMEM);
                 return esito;
             }
             ++esito.fogli;

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/lettore.h"
 
-#include "registro/errori.h"
+#include "registro/fileprovvisorio.h"
+#include "results/codifica.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -136,14 +137,14 @@ LettoreFile::Apertura LettoreFile::apri(const QString& percorso, StatoFile& s,
         const int codice = erroreApertura ? erroreApertura : errno;
         if (m_fd >= 0 && S_ISDIR(st.st_mode)) {
             s.stato = StatoFile::Stato::NonLeggibile;
-            s.errore = erroreDiSistema(EISDIR);
+            s.errore = motivoSistema(EISDIR);
         } else if (codice == ENOENT) {
             s.stato = QFileInfo(QFileInfo(percorso).absolutePath()).isDir()
                           ? StatoFile::Stato::FileMancante
                           : StatoFile::Stato::CartellaMancante;
         } else {
             s.stato = StatoFile::Stato::NonLeggibile;
-            s.errore = erroreDiSistema(codice);
+            s.errore = motivoSistema(codice);
         }
         chiudi();
         return Apertura::Assente;
@@ -227,7 +228,7 @@ bool LettoreFile::leggiBlocco(std::vector<RecordLetto>& record, StatoFile& s)
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         s.stato = StatoFile::Stato::NonLeggibile;
-        s.errore = erroreDiSistema(errno);
+        s.errore = motivoSistema(errno);
         return false;
     }
     if (n == 0) {

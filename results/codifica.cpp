@@ -167,6 +167,7 @@ TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo)
 
 QString motivoSistema(int codice)
 {
+    // The system's own texts follow its language (English under LANG=C): a teacher reads these.
     switch (codice) {
     case EACCES:
     case EPERM:
@@ -189,13 +190,37 @@ QString motivoSistema(int codice)
     case EHOSTDOWN:
     case EHOSTUNREACH:
     case ETIMEDOUT:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENOLINK:
         return QStringLiteral("la cartella di rete non risponde");
     case ELOOP:
         return QStringLiteral("troppi collegamenti simbolici");
     case ENAMETOOLONG:
         return QStringLiteral("il nome è troppo lungo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    case ENOMEM:
+        return QStringLiteral("memoria insufficiente");
+    case EFBIG:
+        return QStringLiteral("il file è troppo grande");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("il file è in uso");
+    case EEXIST:
+        return QStringLiteral("esiste già");
+    case EXDEV:
+        return QStringLiteral("non si può spostare su un altro disco");
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("il dispositivo non è disponibile");
+    case EINVAL:
+        return QStringLiteral("nome non valido per questo disco");
     default:
-        return QString::fromLocal8Bit(std::strerror(codice));
+        return QStringLiteral("errore di sistema n. %1").arg(codice);
     }
 }
 

@@ -38,7 +38,7 @@ struct TestoScritto
 TestoScritto decodificaTestoScritto(const QByteArray& byte);
 // The file at `percorso`, read whole: only a regular file of at most `massimo` bytes.
 TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo = 1 << 20);
-// What went wrong with a file, for a teacher: Italian words for the usual system errors.
+// What went wrong with a file, for a teacher: Italian words whatever the system's language.
 QString motivoSistema(int codice);
 
 } // namespace velmora

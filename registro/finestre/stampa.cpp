@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/finestre/stampa.h"
 
-#include "registro/errori.h"
+#include "registro/fileprovvisorio.h"
+#include "results/codifica.h"
 
 #include <QFontMetricsF>
 #include <QPdfWriter>

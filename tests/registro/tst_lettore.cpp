@@ -308,7 +308,7 @@ void TestLettore::senzaFileSiDiceCosaManca_data()
     // The reason in Italian, whatever the system's language.
     QTest::newRow("un collegamento a se stesso")
         << QStringLiteral("anello") << int(StatoFile::Stato::NonLeggibile)
-        << QStringLiteral("troppi collegamenti simbolici nel percorso");
+        << QStringLiteral("troppi collegamenti simbolici");
 }
 
 void TestLettore::senzaFileSiDiceCosaManca()

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
-// What went wrong with a file, in Italian whatever the system's language, and a file written
-// beside its destination that takes its place only when complete.
+// A file written beside its destination that takes its place only when complete.
 
 #include <QIODevice>
 #include <QString>
 
 namespace velmora::registro {
-
-// The reason behind a system error number, in Italian.
-QString erroreDiSistema(int codice);
 
 // A new file next to `destinazione` (hidden, same folder, so the final rename is atomic); it
 // replaces the destination only through conferma(), and is removed if never confirmed.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
-#include "registro/errori.h"
+#include "registro/fileprovvisorio.h"
+
+#include "results/codifica.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,66 +14,6 @@
 #include <unistd.h>
 
 namespace velmora::registro {
-
-QString erroreDiSistema(int codice)
-{
-    // The system's own texts follow its language (English under LANG=C): a teacher reads these.
-    switch (codice) {
-    case ENOENT:
-        return QStringLiteral("il file o la cartella non esiste");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permesso negato");
-    case EISDIR:
-        return QStringLiteral("è una cartella");
-    case ENOTDIR:
-        return QStringLiteral("una parte del percorso non è una cartella");
-    case ENOSPC:
-        return QStringLiteral("il disco è pieno");
-    case EDQUOT:
-        return QStringLiteral("lo spazio disponibile per questo utente è finito");
-    case EROFS:
-        return QStringLiteral("il disco è in sola lettura");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura del disco");
-    case ESTALE:
-        return QStringLiteral("la cartella di rete non è più raggiungibile");
-    case ENAMETOOLONG:
-        return QStringLiteral("il nome del file è troppo lungo");
-    case ELOOP:
-        return QStringLiteral("troppi collegamenti simbolici nel percorso");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("troppi file aperti");
-    case ENOMEM:
-        return QStringLiteral("memoria insufficiente");
-    case EFBIG:
-        return QStringLiteral("il file è troppo grande");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("il file è in uso");
-    case EEXIST:
-        return QStringLiteral("il file esiste già");
-    case EXDEV:
-        return QStringLiteral("il file non può essere spostato su un altro disco");
-    case ENODEV:
-    case ENXIO:
-        return QStringLiteral("il dispositivo non è disponibile");
-    case ETIMEDOUT:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ECONNRESET:
-    case ECONNABORTED:
-    case ENOLINK:
-        return QStringLiteral("la rete non risponde");
-    case EINVAL:
-        return QStringLiteral("nome del file non valido per questo disco");
-    default:
-        return QStringLiteral("errore di sistema n. %1").arg(codice);
-    }
-}
 
 namespace {
 // Writes straight to the descriptor, so a failure keeps the system's error number.
@@ -126,7 +68,7 @@ FileProvvisorio::FileProvvisorio(const QString& destinazione)
     m_fd = ::mkostemps(modello.data(), int(suffisso.size()), O_CLOEXEC);
     if (m_fd < 0) {
         m_errore = QStringLiteral("impossibile scrivere nella cartella %1: %2")
-                       .arg(QDir::toNativeSeparators(cartella), erroreDiSistema(errno));
+                       .arg(QDir::toNativeSeparators(cartella), motivoSistema(errno));
         return;
     }
     // Readable by others like any file the teacher saves (mkstemp makes it private).
@@ -165,7 +107,7 @@ bool FileProvvisorio::conferma()
                                    QFile::encodeName(m_destinazione).constData()) != 0)
         codice = errno;
     if (codice != 0) {
-        m_errore = erroreDiSistema(codice);
+        m_errore = motivoSistema(codice);
         return false;
     }
     m_confermato = true;
