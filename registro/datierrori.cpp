@@ -349,6 +349,32 @@ qint64 ErroriClasse::scollegati() const
     return n;
 }
 
+const std::vector<TipoErrore>& tipiInOrdine()
+{
+    static const std::vector<TipoErrore> tipi = [] {
+        std::vector<TipoErrore> v;
+        for (Gruppo g : GruppiInOrdine)
+            for (int t = 0; t < NumeroTipi; ++t)
+                if (gruppoDi(TipoErrore(t)) == g)
+                    v.push_back(TipoErrore(t));
+        return v;
+    }();
+    return tipi;
+}
+
+QString nomeGruppo(Gruppo g)
+{
+    switch (g) {
+    case Gruppo::Ortografia:
+        return QStringLiteral("Ortografia");
+    case Gruppo::Battitura:
+        return QStringLiteral("Battitura");
+    case Gruppo::Altro:
+        break;
+    }
+    return QStringLiteral("Altro");
+}
+
 qint64 Conteggi::somma(Gruppo g) const
 {
     qint64 n = 0;

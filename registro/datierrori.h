@@ -110,6 +110,14 @@ class ErroriClasse
     std::vector<quint32> m_scollegati;
 };
 
+// The groups and kinds in the order the register shows them: spelling, then slips of the
+// finger, then the rest.
+inline constexpr std::array<Gruppo, 3> GruppiInOrdine{Gruppo::Ortografia, Gruppo::Battitura,
+                                                      Gruppo::Altro};
+const std::vector<TipoErrore>& tipiInOrdine();
+// The group's name as the register writes it: "Ortografia".
+QString nomeGruppo(Gruppo g);
+
 // How many wrong keys of each kind.
 struct Conteggi
 {

@@ -46,6 +46,7 @@ struct Formati
     lxw_format* data;
     lxw_format* ora;
     lxw_format* dataOra;
+    lxw_format* decimale;
 };
 
 class CelleXlsx : public Celle
@@ -67,6 +68,10 @@ class CelleXlsx : public Celle
     {
         lxw_datetime dt = momento(0, secondi, false);
         worksheet_write_datetime(m_ws, m_r, lxw_col_t(c), &dt, m_f.ora);
+    }
+    void decimale(int c, double valore) override
+    {
+        worksheet_write_number(m_ws, m_r, lxw_col_t(c), valore, m_f.decimale);
     }
     void dataOra(int c, qint64 istante) override
     {
@@ -108,7 +113,8 @@ QString messaggio(lxw_error esito, int codice)
 }
 } // namespace
 
-QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici)
+QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici,
+                                const ErroriClasse* errori)
 {
     FoglioDati righe;
     righe.nome = QStringLiteral("Registro");
@@ -154,7 +160,44 @@ QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quin
         c.numero(5, v.ultimiErrori);
         c.dataOra(6, v.ultimoIstante);
     };
-    return {righe, riepilogo};
+    if (!errori)
+        return {righe, riepilogo};
+
+    auto classe = std::make_shared<std::vector<VoceErrori>>();
+    FoglioDati tipi;
+    tipi.nome = QStringLiteral("Errori per tipo");
+    tipi.intestazioni = {QStringLiteral("Alunno"), QStringLiteral("Esercizi"),
+                         QStringLiteral("Battute (stimate)")};
+    tipi.larghezze = {28, 10, 18};
+    for (Gruppo g : GruppiInOrdine) {
+        if (g != Gruppo::Altro) {
+            tipi.intestazioni << QStringLiteral("%1 (tutti)").arg(nomeGruppo(g));
+            tipi.larghezze << 16;
+        }
+        for (TipoErrore t : tipiInOrdine())
+            if (gruppoDi(t) == g) {
+                tipi.intestazioni << nomeTipo(t);
+                tipi.larghezze << 14;
+            }
+    }
+    // Counted where the export runs, before its first sheet: the sheet's length must be known.
+    *classe = erroriDellaClasse(registro, *errori, indici);
+    tipi.righe = qint64(classe->size());
+    tipi.riga = [&registro, classe](qint64 i, Celle& c) {
+        const VoceErrori& v = (*classe)[size_t(i)];
+        c.testo(0, registro.alunno(v.alunno).nome);
+        c.numero(1, v.esercizi);
+        c.numero(2, v.battute);
+        int colonna = 3;
+        for (Gruppo g : GruppiInOrdine) {
+            if (g != Gruppo::Altro)
+                c.decimale(colonna++, v.ogniCento(v.conteggi.somma(g)));
+            for (TipoErrore t : tipiInOrdine())
+                if (gruppoDi(t) == g)
+                    c.decimale(colonna++, v.ogniCento(v.conteggi.di(t)));
+        }
+    };
+    return {righe, riepilogo, tipi};
 }
 
 EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& percorso,
@@ -199,6 +242,8 @@ EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& per
     formati.data = formatoNumero("dd/mm/yyyy");
     formati.ora = formatoNumero("hh:mm:ss");
     formati.dataOra = formatoNumero("dd/mm/yyyy hh:mm");
+    formati.decimale = workbook_add_format(wb);
+    format_set_num_format(formati.decimale, "0.00");
 
     qint64 fatte = 0;
     for (const FoglioDati& f : fogli) {

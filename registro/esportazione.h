@@ -5,6 +5,7 @@
 // and sums them whatever its language. Each sheet is a table described by what fills its cells;
 // one too long for a sheet goes on over as many as it needs.
 
+#include "registro/datierrori.h"
 #include "registro/registro.h"
 
 #include <QList>
@@ -27,6 +28,7 @@ class Celle
     virtual void data(int colonna, qint32 giorno) = 0;
     virtual void ora(int colonna, qint32 secondi) = 0;
     virtual void dataOra(int colonna, qint64 istante) = 0;
+    virtual void decimale(int colonna, double valore) = 0; // two decimals shown
 };
 
 struct FoglioDati
@@ -49,8 +51,10 @@ struct Avanzamento
     std::atomic<bool> annulla{false};
 };
 
-// The register's rows `indici` (in that order) and the class summary of the same rows.
-QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici);
+// The register's rows `indici` (in that order) and the class summary of the same rows; with
+// `errori`, the class's wrong keys by kind per 100 keystrokes over the same rows too.
+QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici,
+                                const ErroriClasse* errori = nullptr);
 
 struct EsitoEsportazione
 {

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
+#include "registro/lettoreerrori.h"
+
+#include "results/codifica.h"
+#include "results/datierrori.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::registro {
+
+namespace {
+constexpr qint64 Blocco = 1 << 20;
+constexpr qsizetype Coda = 64;
+constexpr qsizetype RigaMassima = 64 * 1024;
+
+qint64 leggiDa(int fd, char* dove, qint64 n, qint64 da)
+{
+    qint64 letti = 0;
+    while (letti < n) {
+        const ssize_t r = ::pread(fd, dove + letti, size_t(n - letti), da + letti);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        letti += r;
+    }
+    return letti;
+}
+
+// Closes the descriptor however the reading ends.
+struct Descrittore
+{
+    int fd;
+    ~Descrittore()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+} // namespace
+
+LettoreErrori::LettoreErrori(const QString& cartella) : m_cartella(cartella) {}
+
+void LettoreErrori::ricomincia()
+{
+    m_analizzatore.svuota();
+    m_posizione = 0;
+    m_coda.clear();
+    m_inAttesa.clear();
+    m_scarta = false;
+}
+
+LetturaErrori LettoreErrori::leggi()
+{
+    LetturaErrori l;
+    StatoFile& s = l.file;
+    s.seguito = true;
+    QString percorso = trovaInQualsiasiMaiuscola(m_cartella, FileErrori, &s.altraGrafia);
+    if (percorso.isEmpty())
+        percorso = QFileInfo(m_cartella + QLatin1Char('/') + FileErrori).filePath();
+    s.file = percorso;
+    const Descrittore d{::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC)};
+    struct stat st
+    {
+    };
+    if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        // What was read stays known while the file is away, as for the results files.
+        const int codice = d.fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : errno;
+        if (codice == ENOENT)
+            s.stato = QFileInfo(m_cartella).isDir() ? StatoFile::Stato::FileMancante
+                                                    : StatoFile::Stato::CartellaMancante;
+        else {
+            s.stato = StatoFile::Stato::NonLeggibile;
+            s.errore = motivoSistema(codice);
+        }
+        return l;
+    }
+    s.stato = StatoFile::Stato::Letto;
+    bool daCapo = !m_letto || percorso != m_percorso || st.st_dev != m_dispositivo ||
+                  st.st_ino != m_inode || st.st_size < m_posizione;
+    if (!daCapo && !m_coda.isEmpty()) {
+        QByteArray prima(m_coda.size(), Qt::Uninitialized);
+        daCapo = leggiDa(d.fd, prima.data(), prima.size(), m_posizione - m_coda.size()) !=
+                     prima.size() ||
+                 prima != m_coda;
+    }
+    if (daCapo) {
+        // The first reading starts from nothing too: the window forgets any earlier source.
+        ricomincia();
+        l.daCapo = true;
+    }
+    m_letto = true;
+    m_percorso = percorso;
+    m_dispositivo = st.st_dev;
+    m_inode = st.st_ino;
+
+    QByteArray blocco(Blocco, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = leggiDa(d.fd, blocco.data(), Blocco, m_posizione);
+        if (n < 0) {
+            s.stato = StatoFile::Stato::NonLeggibile;
+            s.errore = motivoSistema(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        elabora(QByteArrayView(blocco.constData(), n), l);
+    }
+    s.rigaInAttesa = !m_scarta && !m_inAttesa.trimmed().isEmpty();
+    return l;
+}
+
+void LettoreErrori::elabora(QByteArrayView blocco, LetturaErrori& l)
+{
+    m_posizione += blocco.size();
+    m_coda = blocco.size() >= Coda ? blocco.last(Coda).toByteArray()
+                                   : (m_coda + blocco.toByteArray()).right(Coda);
+    const auto riga = [&](QByteArrayView testo) {
+        if (m_scarta) {
+            m_scarta = false;
+            return;
+        }
+        if (m_analizzatore.analizza(testo, l.lotto) == EsitoRiga::Illeggibile)
+            ++l.file.illeggibili;
+    };
+    qsizetype inizio = 0;
+    if (!m_inAttesa.isEmpty() || m_scarta) {
+        const qsizetype fine = blocco.indexOf('\n');
+        if (fine < 0) {
+            if (!m_scarta)
+                m_inAttesa += blocco.toByteArray();
+            inizio = blocco.size();
+        } else {
+            m_inAttesa += blocco.first(fine).toByteArray();
+            riga(m_inAttesa);
+            m_inAttesa.clear();
+            inizio = fine + 1;
+        }
+    }
+    for (;;) {
+        const qsizetype fine = inizio < blocco.size() ? blocco.indexOf('\n', inizio) : -1;
+        if (fine < 0)
+            break;
+        riga(blocco.sliced(inizio, fine - inizio));
+        inizio = fine + 1;
+    }
+    if (inizio < blocco.size())
+        m_inAttesa += blocco.sliced(inizio).toByteArray();
+    if (m_inAttesa.size() > RigaMassima) {
+        // Counted once; the rest of that line is skipped up to its end.
+        if (!m_scarta)
+            ++l.file.illeggibili;
+        m_scarta = true;
+        m_inAttesa.clear();
+    }
+}
+
+} // namespace velmora::registro
