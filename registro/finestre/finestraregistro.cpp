@@ -7,6 +7,8 @@
 #include "registro/finestre/modelloriepilogo.h"
 #include "registro/finestre/paginaalunno.h"
 #include "registro/finestre/stampa.h"
+#include "registro/finestre/vistaerrori.h"
+#include "registro/schede.h"
 #include "results/percorso.h"
 #include "results/risultati.h"
 
@@ -32,6 +34,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -51,6 +54,9 @@ constexpr int RigheSenzaDomanda = 5000;
 constexpr int RighePerPagina = 48;           // A4 with the register's font and margins
 constexpr int IntervalloAvanzamentoMs = 100; // how often the export's progress is shown
 constexpr double AltezzaGraficoMm = 125;
+constexpr double AltezzaGraficoErroriMm = 110;
+constexpr int TipiPerTabella = 5;              // columns of kinds a printed A4 table holds
+constexpr double AltezzaGraficoSchedaMm = 120; // leaves room for the text on one A4 page
 
 QString nativo(const QString& percorso)
 {
@@ -148,7 +154,9 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
       m_usaDa(new QCheckBox(QStringLiteral("&Dal"))), m_da(new QDateEdit),
       m_usaA(new QCheckBox(QStringLiteral("&Al"))), m_a(new QDateEdit), m_schede(new QTabWidget),
       m_tabella(nuovaTabella()), m_paginaAlunno(new PaginaAlunno),
-      m_tabellaRiepilogo(nuovaTabella())
+      m_tabellaRiepilogo(nuovaTabella()), m_erroriAlunno(new ErroriAlunno),
+      m_modelloErrori(new ModelloErroriClasse(this)),
+      m_erroriOrdinati(new QSortFilterProxyModel(this)), m_tabellaErrori(nuovaTabella())
 {
     setWindowTitle(Titolo);
     m_sorgente->setObjectName(QStringLiteral("sorgente"));
@@ -261,10 +269,42 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
                                                                  QHeaderView::Stretch);
     m_tabellaRiepilogo->sortByColumn(ModelloRiepilogo::Alunno, Qt::AscendingOrder);
 
+    // The pupil's wrong keys by kind under the progress, for the same pupil and filters.
+    auto* alunno = new QSplitter(Qt::Vertical);
+    alunno->addWidget(m_paginaAlunno);
+    m_erroriAlunno->setObjectName(QStringLiteral("erroriAlunno"));
+    alunno->addWidget(m_erroriAlunno);
+    alunno->setStretchFactor(0, 3);
+    alunno->setStretchFactor(1, 2);
+    connect(m_paginaAlunno, &PaginaAlunno::alunnoCambiato, this, [this](qint64 scelto) {
+        m_erroriAlunno->aggiorna(m_modello->registro(), m_errori, scelto,
+                                 m_modello->registro().filtra(filtroSenzaAlunno()));
+    });
+
+    m_erroriOrdinati->setSourceModel(m_modelloErrori);
+    m_erroriOrdinati->setSortRole(ModelloErroriClasse::RuoloOrdine);
+    m_tabellaErrori->setObjectName(QStringLiteral("tabellaErrori"));
+    m_tabellaErrori->setModel(m_erroriOrdinati);
+    m_tabellaErrori->setColumnWidth(ModelloErroriClasse::Alunno,
+                                    24 * m_tabellaErrori->fontMetrics().horizontalAdvance(u'0'));
+    m_tabellaErrori->sortByColumn(ModelloErroriClasse::Alunno, Qt::AscendingOrder);
+    auto* classe = new QWidget;
+    auto* colonnaErrori = new QVBoxLayout(classe);
+    colonnaErrori->setContentsMargins(0, 0, 0, 0);
+    auto* spiegazione = new QLabel(QStringLiteral(
+        "Errori ogni 100 battute, per tipo: così si confrontano alunni che si sono esercitati "
+        "più o meno. In grassetto (e con * sulla carta) i tre valori più alti di ogni colonna. "
+        "Ortografia: errori di scrittura; battitura: scivoloni delle dita (tasto vicino, tasto "
+        "tenuto, pausa). Un clic sull'intestazione ordina la colonna."));
+    spiegazione->setWordWrap(true);
+    colonnaErrori->addWidget(spiegazione);
+    colonnaErrori->addWidget(m_tabellaErrori, 1);
+
     m_schede->setObjectName(QStringLiteral("schede"));
     m_schede->addTab(m_tabella, QStringLiteral("&Registro"));
-    m_schede->addTab(m_paginaAlunno, QStringLiteral("&Progressi dell'alunno"));
+    m_schede->addTab(alunno, QStringLiteral("&Progressi dell'alunno"));
     m_schede->addTab(m_tabellaRiepilogo, QStringLiteral("Riepilogo della &classe"));
+    m_schede->addTab(classe, QStringLiteral("&Errori per tipo"));
     connect(m_schede, &QTabWidget::currentChanged, this, [this](int scheda) {
         aggiornaViste(scheda);
         aggiornaAzioni();
@@ -293,9 +333,12 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
 
     connect(&m_sorveglianza, &Sorveglianza::letto, this,
             [this](const std::shared_ptr<const Lettura>& l) { mostraLettura(*l); });
+    connect(&m_sorveglianza, &Sorveglianza::lettiErrori, this,
+            [this](const std::shared_ptr<LetturaErrori>& l) { mostraErrori(l); });
     connect(m_modello, &ModelloRegistro::datiCambiati, this, [this] {
         aggiornaLivelli();
         aggiornaNomi();
+        collegaErrori();
         aggiornaViste();
     });
 }
@@ -338,6 +381,8 @@ void FinestraRegistro::costruisciMenu()
                                         &FinestraRegistro::azioneEsportaPdf);
     m_azioneStampa = m_menuFile->addAction(QStringLiteral("S&tampa..."), QKeySequence::Print, this,
                                            &FinestraRegistro::azioneStampa);
+    m_azioneSchede = m_menuFile->addAction(QStringLiteral("Stampa sc&hede della classe..."), this,
+                                           &FinestraRegistro::azioneStampaSchede);
     m_menuFile->addSeparator();
     m_menuFile->addAction(QStringLiteral("Esc&i"), QKeySequence(Qt::CTRL | Qt::Key_Q), this,
                           &QWidget::close);
@@ -372,7 +417,7 @@ void FinestraRegistro::costruisciMenu()
 
 Scheda FinestraRegistro::schedaCorrente() const
 {
-    return Scheda(std::clamp(m_schede->currentIndex(), 0, int(Scheda::Riepilogo)));
+    return Scheda(std::clamp(m_schede->currentIndex(), 0, NumeroSchede - 1));
 }
 
 void FinestraRegistro::mostraScheda(Scheda scheda)
@@ -397,8 +442,12 @@ void FinestraRegistro::aggiornaAzioni()
         m_azionePdf->setText(QStringLiteral("Esporta il riepilogo in P&DF..."));
         m_azioneStampa->setText(QStringLiteral("S&tampa il riepilogo..."));
         break;
+    case Scheda::Errori:
+        m_azionePdf->setText(QStringLiteral("Esporta gli errori per tipo in P&DF..."));
+        m_azioneStampa->setText(QStringLiteral("S&tampa gli errori per tipo..."));
+        break;
     }
-    for (QAction* a : {m_azioneXlsx, m_azionePdf, m_azioneStampa})
+    for (QAction* a : {m_azioneXlsx, m_azionePdf, m_azioneStampa, m_azioneSchede})
         a->setEnabled(m_lavoro == nullptr);
 }
 
@@ -449,6 +498,11 @@ void FinestraRegistro::segui(const QString& csv, const QString& testo, bool fiss
     m_ultimaLettura.clear();
     m_file = {};
     m_visto = {};
+    m_errori.svuota();
+    m_fileErrori = {};
+    m_illeggibiliErrori = 0;
+    m_righeCollegate = 0;
+    m_erroriInCoda.clear();
     // Readings of the source followed before are told apart by their generation.
     ++m_generazione;
     Lettura vuota;
@@ -511,6 +565,42 @@ void FinestraRegistro::mostraLettura(const Lettura& l)
     m_avviso->setVisible(!avvisi.isEmpty());
     aggiornaStato();
     emit letturaMostrata();
+}
+
+void FinestraRegistro::mostraErrori(std::shared_ptr<LetturaErrori> l)
+{
+    if (l->generazione != m_generazione)
+        return;
+    // An export or printing reads the wrong keys from its thread: they change after it.
+    if (m_modello->sospeso()) {
+        if (l->daCapo)
+            m_erroriInCoda.clear();
+        m_erroriInCoda.push_back(std::move(l));
+        return;
+    }
+    if (l->daCapo) {
+        m_errori.svuota();
+        m_illeggibiliErrori = 0;
+    }
+    m_fileErrori = l->file;
+    m_illeggibiliErrori += l->file.illeggibili;
+    const bool nuove = !l->lotto.righe.empty() || l->daCapo;
+    m_errori.aggiungi(std::move(l->lotto));
+    m_errori.collega(m_modello->registro());
+    m_righeCollegate = m_modello->registro().righe().size();
+    aggiornaStato();
+    if (nuove)
+        aggiornaViste();
+}
+
+void FinestraRegistro::collegaErrori()
+{
+    const size_t righe = m_modello->registro().righe().size();
+    // Fewer rows: the register was read again from the start, its rows are other rows now.
+    if (righe < m_righeCollegate)
+        m_errori.scollega();
+    m_errori.collega(m_modello->registro());
+    m_righeCollegate = righe;
 }
 
 QString FinestraRegistro::messaggioLettura() const
@@ -612,6 +702,28 @@ void FinestraRegistro::aggiornaStato()
                          QStringLiteral("righe non leggibili"));
     if (csv.rigaInAttesa || testo.rigaInAttesa)
         parti << QStringLiteral("l'ultima riga è incompleta: attendo la fine");
+    // DatiErrori.csv: missing is normal (results of older versions); said only when damaged.
+    const QString errori =
+        m_fileErrori.file.isEmpty() ? FileErrori : QFileInfo(m_fileErrori.file).fileName();
+    if (m_fileErrori.stato == StatoFile::Stato::NonLeggibile)
+        parti << QStringLiteral("non riesco a leggere %1 (%2): gli errori per tipo possono "
+                                "mancare")
+                     .arg(errori, m_fileErrori.errore);
+    if (m_illeggibiliErrori > 0)
+        parti << QStringLiteral("%1 in %2")
+                     .arg(plurale(m_illeggibiliErrori, QStringLiteral("riga non leggibile"),
+                                  QStringLiteral("righe non leggibili")),
+                          errori);
+    if (!m_modello->inCaricamento()) {
+        const qint64 scollegati = m_errori.scollegati();
+        if (scollegati > 0)
+            parti << (scollegati == 1
+                          ? QStringLiteral("1 errore di %1 senza il suo esercizio nei risultati")
+                                .arg(errori)
+                          : QStringLiteral("%1 errori di %2 senza il loro esercizio nei risultati")
+                                .arg(scollegati)
+                                .arg(errori));
+    }
     if (!m_ultimaLettura.isEmpty())
         parti << QStringLiteral("aggiornato alle %1").arg(m_ultimaLettura);
     m_stato->setText(parti.join(QStringLiteral("  ·  ")));
@@ -684,19 +796,25 @@ void FinestraRegistro::aggiornaViste()
     // Hidden pages are brought up to date when they are shown.
     m_vistePronte[int(Scheda::Alunno)] = false;
     m_vistePronte[int(Scheda::Riepilogo)] = false;
+    m_vistePronte[int(Scheda::Errori)] = false;
     aggiornaViste(m_schede->currentIndex());
 }
 
 void FinestraRegistro::aggiornaViste(int scheda)
 {
-    if (scheda < 0 || scheda > int(Scheda::Riepilogo) || m_vistePronte[scheda])
+    if (scheda < 0 || scheda >= NumeroSchede || m_vistePronte[scheda])
         return;
     m_vistePronte[scheda] = true;
-    if (scheda == int(Scheda::Alunno))
-        m_paginaAlunno->aggiorna(m_modello->registro(),
-                                 m_modello->registro().filtra(filtroSenzaAlunno()));
-    else if (scheda == int(Scheda::Riepilogo))
+    if (scheda == int(Scheda::Alunno)) {
+        const std::vector<quint32> righe = m_modello->registro().filtra(filtroSenzaAlunno());
+        m_paginaAlunno->aggiorna(m_modello->registro(), righe);
+        m_erroriAlunno->aggiorna(m_modello->registro(), m_errori, m_paginaAlunno->alunnoScelto(),
+                                 righe);
+    } else if (scheda == int(Scheda::Riepilogo)) {
         m_riepilogo->aggiorna(m_modello->registro(), m_modello->ordine());
+    } else if (scheda == int(Scheda::Errori)) {
+        m_modelloErrori->aggiorna(m_modello->registro(), m_errori, m_modello->ordine());
+    }
 }
 
 bool FinestraRegistro::mostraAlunno(const QString& nome)
@@ -779,6 +897,22 @@ std::unique_ptr<Documento> FinestraRegistro::documento(Scheda scheda, QString* e
         elenco.riga = [&r, suoi](qint64 i) {
             return ModelloRegistro::testi(r, r.righe()[(*suoi)[size_t(i)]]);
         };
+        // The wrong keys by kind, for the same pupil and filters; the chart names its groups.
+        d->disegno(AltezzaGraficoErroriMm,
+                   [punti = m_erroriAlunno->punti(), periodo = m_erroriAlunno->periodo(),
+                    carattere = font()](QPainter& p, const QRectF& dove) {
+                       disegnaErroriNelTempo(p, dove, punti, periodo, carattere);
+                   });
+        auto parole = std::make_shared<QList<QStringList>>(m_erroriAlunno->righeParole());
+        if (!parole->isEmpty()) {
+            d->paragrafo(QStringLiteral("Le parole sbagliate più spesso (errori di ortografia):"));
+            TabellaStampa t;
+            t.intestazioni = ErroriAlunno::intestazioniParole();
+            t.pesi = {30, 10, 25};
+            t.righe = parole->size();
+            t.riga = [parole](qint64 i) { return (*parole)[i]; };
+            d->tabella(std::move(t));
+        }
         d->paragrafo(QStringLiteral("Tutti gli esercizi, dal primo all'ultimo:"));
         d->tabella(std::move(elenco));
         break;
@@ -803,6 +937,114 @@ std::unique_ptr<Documento> FinestraRegistro::documento(Scheda scheda, QString* e
         d->tabella(std::move(t));
         break;
     }
+    case Scheda::Errori: {
+        aggiornaViste(int(Scheda::Errori));
+        auto righe = std::make_shared<QList<QStringList>>();
+        for (int i = 0; i < m_erroriOrdinati->rowCount(); ++i)
+            *righe << m_modelloErrori->testiRiga(
+                m_erroriOrdinati->mapToSource(m_erroriOrdinati->index(i, 0)).row());
+        d->titolo(
+            QStringLiteral("Errori per tipo"),
+            QStringLiteral("%1 · %2 · stampato il %3")
+                .arg(descrizioneFiltro(),
+                     plurale(righe->size(), QStringLiteral("alunno"), QStringLiteral("alunni")),
+                     oggi()));
+        d->paragrafo(QStringLiteral(
+            "Errori ogni 100 battute. Con * i tre valori più alti di ogni colonna. Ortografia: "
+            "errori di scrittura; battitura: scivoloni delle dita."));
+        // A page is too narrow for every kind: five kinds a table, the pupils in each.
+        const int colonne = m_modelloErrori->columnCount();
+        for (int da = ModelloErroriClasse::PrimaColonnaTipi; da < colonne; da += TipiPerTabella) {
+            const int a = std::min(colonne, da + TipiPerTabella);
+            TabellaStampa t;
+            t.intestazioni << ModelloErroriClasse::intestazione(ModelloErroriClasse::Alunno);
+            t.pesi << 16;
+            for (int c = da; c < a; ++c) {
+                t.intestazioni << ModelloErroriClasse::intestazione(c);
+                t.pesi << 12;
+            }
+            t.righe = righe->size();
+            t.riga = [righe, da, a](qint64 i) {
+                return QStringList{(*righe)[i].first()} + (*righe)[i].mid(da, a - da);
+            };
+            d->tabella(std::move(t));
+        }
+        break;
+    }
+    }
+    return d;
+}
+
+std::unique_ptr<Documento> FinestraRegistro::schedeClasse(QString* errore)
+{
+    const Registro& r = m_modello->registro();
+    const std::vector<quint32> righe = r.filtra(filtroSenzaAlunno());
+    const std::vector<quint32> alunni =
+        alunniDelleSchede(r, r.alunniAmmessi(m_modello->filtro().alunno));
+    if (alunni.empty()) {
+        if (errore)
+            *errore = QStringLiteral("nessun alunno da stampare");
+        return nullptr;
+    }
+    auto d = std::make_unique<Documento>();
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    const QLocale italiano(QLocale::Italian);
+    for (size_t k = 0; k < alunni.size(); ++k) {
+        const SchedaAlunno s = schedaAlunno(r, m_errori, alunni[k], righe);
+        if (k > 0)
+            d->nuovaPagina();
+        d->titolo(r.alunno(s.alunno).nome,
+                  QStringLiteral("Velmora di parole · scheda per il colloquio · %1").arg(oggi()));
+        if (s.esercizi == 0) {
+            d->paragrafo(QStringLiteral("Nel periodo scelto non ci sono esercizi."));
+            continue;
+        }
+        QStringList livelli;
+        for (int l : s.livelli)
+            livelli << QString::number(l);
+        d->paragrafo(QStringLiteral("Esercizi fatti: %1, dal %2 al %3, in media %4 alla "
+                                    "settimana.")
+                         .arg(s.esercizi)
+                         .arg(s.primo.toString(formato), s.ultimo.toString(formato),
+                              italiano.toString(s.eserciziPerSettimana, 'f', 1)));
+        d->paragrafo(s.livelli.size() == 1
+                         ? QStringLiteral("Livello su cui si è esercitato: %1.").arg(livelli[0])
+                         : QStringLiteral("Livelli su cui si è esercitato: %1; il più alto è il "
+                                          "%2.")
+                               .arg(livelli.join(QStringLiteral(", ")), livelli.last()));
+        if (s.velocitaInizio && s.velocitaOra)
+            d->paragrafo(QStringLiteral("Velocità di scrittura: all'inizio %1 battute al minuto, "
+                                        "adesso %2.")
+                             .arg(*s.velocitaInizio)
+                             .arg(*s.velocitaOra));
+        else if (s.velocitaOra)
+            d->paragrafo(
+                QStringLiteral("Velocità di scrittura: %1 battute al minuto.").arg(*s.velocitaOra));
+        if (s.tipi.isEmpty()) {
+            d->paragrafo(QStringLiteral("Errori di scrittura: nessuno da segnalare."));
+        } else {
+            QStringList voci;
+            for (qsizetype i = 0; i < s.tipi.size(); ++i) {
+                const TipoFrequente& t = s.tipi[i];
+                voci << QStringLiteral("%1. %2%3 (%4)")
+                            .arg(i + 1)
+                            .arg(
+                                tipoPerGenitori(t.tipo),
+                                t.esempio.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(", per esempio in «%1»").arg(t.esempio),
+                                plurale(t.volte, QStringLiteral("volta"), QStringLiteral("volte")));
+            }
+            d->paragrafo(QStringLiteral("Gli errori di scrittura più frequenti:\n") +
+                         voci.join(QLatin1Char('\n')));
+        }
+        d->paragrafo(QStringLiteral("Nel grafico: sopra, quante battute al minuto in ogni "
+                                    "esercizio; sotto, quanti errori. Ogni livello ha il suo "
+                                    "segno."));
+        d->disegno(AltezzaGraficoSchedaMm, [serie = r.serieAlunno(s.alunno, righe),
+                                            carattere = font()](QPainter& p, const QRectF& dove) {
+            disegnaProgressi(p, dove, serie, carattere);
+        });
     }
     return d;
 }
@@ -835,6 +1077,11 @@ void FinestraRegistro::finisciLavoro(const QString& riuscito, const QString& err
     m_lavoro = nullptr;
     m_annulla = nullptr;
     m_modello->riprendi();
+    // The wrong keys read meanwhile, once the register has its new rows.
+    std::deque<std::shared_ptr<LetturaErrori>> inCoda;
+    inCoda.swap(m_erroriInCoda);
+    for (auto& l : inCoda)
+        mostraErrori(std::move(l));
     aggiornaAzioni();
     if (annullato) {
         statusBar()->showMessage(QStringLiteral("Annullato."), 8000);
@@ -874,10 +1121,11 @@ bool FinestraRegistro::avviaEsportazioneXlsx(const QString& percorso, QString* e
     iniziaLavoro(QStringLiteral("Esportazione in Excel di %1 righe…").arg(indici->size()),
                  qint64(indici->size()));
     const Registro* r = &m_modello->registro();
-    // Off the window's thread: a million rows take seconds. The register does not change
-    // meanwhile (suspended), so reading it from there is safe.
-    QThread* t = QThread::create([r, indici, avanzamento, esito, percorso] {
-        *esito = esportaXlsx(fogliRegistro(*r, *indici), percorso, avanzamento.get());
+    const ErroriClasse* errori = &m_errori;
+    // Off the window's thread: a million rows take seconds. The register and its wrong keys do
+    // not change meanwhile (suspended), so reading them from there is safe.
+    QThread* t = QThread::create([r, errori, indici, avanzamento, esito, percorso] {
+        *esito = esportaXlsx(fogliRegistro(*r, *indici, errori), percorso, avanzamento.get());
     });
     m_lavoro = t;
     auto* segui = new QTimer(t);
@@ -949,6 +1197,7 @@ bool FinestraRegistro::avviaPdf(Scheda scheda, const QString& percorso, QString*
             scheda == Scheda::Alunno
                 ? QStringLiteral("Progressi di %1").arg(m_paginaAlunno->nomeScelto())
             : scheda == Scheda::Riepilogo ? QStringLiteral("Riepilogo della classe")
+            : scheda == Scheda::Errori    ? QStringLiteral("Errori per tipo")
                                           : QStringLiteral("Registro dei risultati");
         pdf = destinazionePdf(percorso, titolo, &motivo);
     }
@@ -975,6 +1224,66 @@ bool FinestraRegistro::avviaStampa(Scheda scheda, std::unique_ptr<QPrinter> stam
         return false;
     }
     return avviaDocumento(std::move(d), destinazioneStampante(std::move(stampante)), {});
+}
+
+bool FinestraRegistro::avviaSchedePdf(const QString& percorso, QString* errore)
+{
+    QString motivo;
+    std::unique_ptr<Documento> d;
+    std::unique_ptr<Destinazione> pdf;
+    if (m_lavoro)
+        motivo = QStringLiteral("c'è già un'esportazione o una stampa in corso");
+    else if ((d = schedeClasse(&motivo)))
+        pdf = destinazionePdf(percorso, QStringLiteral("Schede della classe"), &motivo);
+    if (!pdf) {
+        if (errore)
+            *errore = motivo;
+        return false;
+    }
+    return avviaDocumento(std::move(d), std::move(pdf), percorso);
+}
+
+bool FinestraRegistro::avviaStampaSchede(std::unique_ptr<QPrinter> stampante, QString* errore)
+{
+    QString motivo;
+    std::unique_ptr<Documento> d;
+    if (m_lavoro)
+        motivo = QStringLiteral("c'è già un'esportazione o una stampa in corso");
+    else
+        d = schedeClasse(&motivo);
+    if (!d) {
+        if (errore)
+            *errore = motivo;
+        return false;
+    }
+    return avviaDocumento(std::move(d), destinazioneStampante(std::move(stampante)), {});
+}
+
+void FinestraRegistro::azioneStampaSchede()
+{
+    // The print dialog offers a PDF file too.
+    auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    stampante->setPageSize(QPageSize(QPageSize::A4));
+    stampante->setOutputFileName(
+        QDir(cartellaDocumenti())
+            .filePath(nomeProposto(QStringLiteral("Schede"), QStringLiteral(".pdf"))));
+    stampante->setOutputFormat(QPrinter::NativeFormat);
+    QPrintDialog dialogo(stampante.get(), this);
+    dialogo.setWindowTitle(QStringLiteral("Stampa schede della classe"));
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    QString errore;
+    const bool pdf = stampante->outputFormat() == QPrinter::PdfFormat;
+    const QString file = stampante->outputFileName();
+    if (pdf) {
+        // Written beside the file and put in its place when whole, as the other PDFs.
+        if (!avviaSchedePdf(file, &errore))
+            QMessageBox::warning(this, Titolo, nonSalvato(file, errore));
+        return;
+    }
+    if (!avviaStampaSchede(std::move(stampante), &errore))
+        QMessageBox::warning(this, Titolo,
+                             QStringLiteral("La stampa non è riuscita:\n%1.").arg(errore));
 }
 
 void FinestraRegistro::azioneApriCartella()
@@ -1086,6 +1395,7 @@ void FinestraRegistro::azioneEsportaPdf()
             ? nomeSicuro(QStringLiteral("Progressi %1").arg(m_paginaAlunno->nomeScelto())) +
                   QStringLiteral(".pdf")
             : nomeProposto(scheda == Scheda::Riepilogo ? QStringLiteral("Riepilogo")
+                           : scheda == Scheda::Errori  ? QStringLiteral("Errori per tipo")
                                                        : QStringLiteral("Registro"),
                            QStringLiteral(".pdf"));
     const QString p = chiediFile(QStringLiteral("Esporta in PDF"), nome,

@@ -4,6 +4,7 @@
 // The register's window: where the results come from, the filters, the table, one pupil's
 // progress and the class summary; export and printing, which never stop the window.
 
+#include "registro/datierrori.h"
 #include "registro/esportazione.h"
 #include "registro/finestre/sorveglianza.h"
 #include "registro/registro.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -37,9 +39,12 @@ class LavoroStampa;
 class ModelloRegistro;
 class ModelloRiepilogo;
 class PaginaAlunno;
+class ErroriAlunno;
+class ModelloErroriClasse;
 
 // The window's tabs; each prints and exports what it shows.
-enum class Scheda { Registro, Alunno, Riepilogo };
+enum class Scheda { Registro, Alunno, Riepilogo, Errori };
+inline constexpr int NumeroSchede = int(Scheda::Errori) + 1;
 
 class FinestraRegistro : public QMainWindow
 {
@@ -60,6 +65,9 @@ class FinestraRegistro : public QMainWindow
     bool avviaEsportazioneXlsx(const QString& percorso, QString* errore = nullptr);
     bool avviaPdf(Scheda scheda, const QString& percorso, QString* errore = nullptr);
     bool avviaStampa(Scheda scheda, std::unique_ptr<QPrinter> stampante, QString* errore = nullptr);
+    // One page per pupil for the parents' meeting, with the filters shown; to a PDF or a printer.
+    bool avviaSchedePdf(const QString& percorso, QString* errore = nullptr);
+    bool avviaStampaSchede(std::unique_ptr<QPrinter> stampante, QString* errore = nullptr);
     bool lavoroInCorso() const { return m_lavoro != nullptr; }
     // Stops the export or printing under way, as its dialog's button does.
     void annullaLavoro();
@@ -71,6 +79,10 @@ class FinestraRegistro : public QMainWindow
     QTableView* tabella() const { return m_tabella; }
     QTableView* tabellaRiepilogo() const { return m_tabellaRiepilogo; }
     PaginaAlunno* paginaAlunno() const { return m_paginaAlunno; }
+    ErroriAlunno* erroriAlunno() const { return m_erroriAlunno; }
+    QTableView* tabellaErrori() const { return m_tabellaErrori; }
+    ModelloErroriClasse& modelloErrori() const { return *m_modelloErrori; }
+    const ErroriClasse& errori() const { return m_errori; }
     QLineEdit* filtroAlunno() const { return m_filtroAlunno; }
     QString sorgente() const;
     QString avviso() const;
@@ -94,6 +106,9 @@ class FinestraRegistro : public QMainWindow
     bool registroLungoConfermato();
     void segui(const QString& csv, const QString& testo, bool fisso, const QString& avvisoPercorso);
     void mostraLettura(const Lettura& l);
+    void mostraErrori(std::shared_ptr<LetturaErrori> l);
+    // The wrong keys follow the register: linked again when its rows changed.
+    void collegaErrori();
     // What the yellow band says about the files; empty when all is well.
     QString messaggioLettura() const;
     void aggiornaSorgente();
@@ -110,6 +125,7 @@ class FinestraRegistro : public QMainWindow
     Scheda schedaCorrente() const;
     // What a tab prints, as it shows it now.
     std::unique_ptr<Documento> documento(Scheda scheda, QString* errore);
+    std::unique_ptr<Documento> schedeClasse(QString* errore);
     // `percorso`: the PDF being written; empty for a printer.
     bool avviaDocumento(std::unique_ptr<Documento> documento,
                         std::unique_ptr<Destinazione> destinazione, const QString& percorso);
@@ -127,6 +143,7 @@ class FinestraRegistro : public QMainWindow
     void azioneEsportaXlsx();
     void azioneEsportaPdf();
     void azioneStampa();
+    void azioneStampaSchede();
 
     QString m_cartellaLavoro;
     Sorveglianza m_sorveglianza;
@@ -148,11 +165,16 @@ class FinestraRegistro : public QMainWindow
     QTableView* m_tabella;
     PaginaAlunno* m_paginaAlunno;
     QTableView* m_tabellaRiepilogo;
+    ErroriAlunno* m_erroriAlunno;
+    ModelloErroriClasse* m_modelloErrori;
+    QSortFilterProxyModel* m_erroriOrdinati;
+    QTableView* m_tabellaErrori;
     QTimer m_ritardoFiltro;
     QMenu* m_menuFile = nullptr;
     QAction* m_azioneXlsx = nullptr;
     QAction* m_azionePdf = nullptr;
     QAction* m_azioneStampa = nullptr;
+    QAction* m_azioneSchede = nullptr;
 
     // The source followed.
     QString m_cartella;
@@ -164,7 +186,15 @@ class FinestraRegistro : public QMainWindow
     std::array<bool, 2> m_visto{};   // the file was there at some reading of this source
     QString m_avvisoPercorso;        // what percorso.txt needs to be told, if anything
     QString m_ultimaLettura;         // time of the last reading that brought something
-    bool m_vistePronte[3] = {false, false, false};
+    bool m_vistePronte[NumeroSchede] = {};
+
+    // DatiErrori.csv beside the results: its wrong keys, linked to the register's rows.
+    ErroriClasse m_errori;
+    StatoFile m_fileErrori;
+    int m_illeggibiliErrori = 0;
+    size_t m_righeCollegate = 0;
+    // Readings that wait while an export or printing reads the register.
+    std::deque<std::shared_ptr<LetturaErrori>> m_erroriInCoda;
 
     // The export or printing under way.
     QObject* m_lavoro = nullptr;

@@ -42,6 +42,10 @@ class Lavoratore : public QObject
         m_ultima = Lettura();
         m_primaVolta = true;
         m_rifiutati.clear();
+        m_errori.reset();
+        if (!fisso)
+            m_errori = std::make_unique<LettoreErrori>(QFileInfo(csv).absolutePath());
+        m_statoErrori = StatoFile();
         if (m_osservatore && !m_osservatore->files().isEmpty())
             m_osservatore->removePaths(m_osservatore->files());
         if (m_osservatore && !m_osservatore->directories().isEmpty())
@@ -52,6 +56,7 @@ class Lavoratore : public QObject
 
   signals:
     void letto(std::shared_ptr<const velmora::registro::Lettura> lettura);
+    void lettiErrori(std::shared_ptr<velmora::registro::LetturaErrori> lettura);
 
   private:
     static bool stessoStato(const StatoFile& a, const StatoFile& b)
@@ -84,6 +89,22 @@ class Lavoratore : public QObject
             m_ultima.file = l.file;
             emit letto(std::make_shared<const Lettura>(std::move(l)));
         });
+        leggiErrori();
+    }
+
+    // After the records: the lines of an exercise come with or after its record.
+    void leggiErrori()
+    {
+        if (!m_errori)
+            return;
+        auto l = std::make_shared<LetturaErrori>(m_errori->leggi());
+        l->generazione = m_generazione;
+        if (l->file.stato == StatoFile::Stato::Letto)
+            osserva(l->file.file);
+        if (!l->cambiata() && stessoStato(l->file, m_statoErrori))
+            return;
+        m_statoErrori = l->file;
+        emit lettiErrori(std::move(l));
     }
 
     // A watched file that was replaced or deleted drops out of the watch: add it back. One the
@@ -115,6 +136,8 @@ class Lavoratore : public QObject
     QFileSystemWatcher* m_osservatore = nullptr;
     QSet<QString> m_rifiutati;
     std::unique_ptr<LettoreRisultati> m_lettore;
+    std::unique_ptr<LettoreErrori> m_errori;
+    StatoFile m_statoErrori; // what the window was last told of DatiErrori.csv
     Lettura m_ultima;
     quint64 m_generazione = 0;
     bool m_primaVolta = true;
@@ -124,11 +147,13 @@ class Lavoratore : public QObject
 Sorveglianza::Sorveglianza(OpzioniSorveglianza opzioni, QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<std::shared_ptr<const Lettura>>();
+    qRegisterMetaType<std::shared_ptr<LetturaErrori>>();
     auto* lavoratore = new Lavoratore(opzioni);
     lavoratore->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, lavoratore, &QObject::deleteLater);
     connect(this, &Sorveglianza::seguiInThread, lavoratore, &Lavoratore::segui);
     connect(lavoratore, &Lavoratore::letto, this, &Sorveglianza::letto);
+    connect(lavoratore, &Lavoratore::lettiErrori, this, &Sorveglianza::lettiErrori);
     m_thread.setObjectName(QStringLiteral("lettura risultati"));
     m_thread.start();
 }

@@ -6,6 +6,7 @@
 // send no change notifications); where notifications do arrive they make the check at once.
 
 #include "registro/lettore.h"
+#include "registro/lettoreerrori.h"
 
 #include <QObject>
 #include <QThread>
@@ -34,6 +35,9 @@ class Sorveglianza : public QObject
     // A reading, or a part of a long one (Lettura::finita false). Shared, not copied: a part
     // holds a hundred thousand records.
     void letto(std::shared_ptr<const velmora::registro::Lettura> lettura);
+    // What is new in DatiErrori.csv beside the results, after the reading of the records that
+    // came with it; only when something changed. A source of one file has none.
+    void lettiErrori(std::shared_ptr<velmora::registro::LetturaErrori> lettura);
     void seguiInThread(const QString& csv, const QString& testo, bool fisso, quint64 generazione);
 
   private:
@@ -43,3 +47,4 @@ class Sorveglianza : public QObject
 } // namespace velmora::registro
 
 Q_DECLARE_METATYPE(std::shared_ptr<const velmora::registro::Lettura>)
+Q_DECLARE_METATYPE(std::shared_ptr<velmora::registro::LetturaErrori>)
