@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Velmora di parole developers
+// Benchmark of the wrong keys' file: appending an exercise's record with 60 wrong keys beside
+// one without, and the register opening a class of 100 000 records with 1 000 000 lines of
+// DatiErrori.csv, against the same records without that file (each opening in a process of its
+// own, so its peak memory is its own).
+//
+//   velmora_banco_errori [--breve]
+//   velmora_banco_errori apri <class folder> <records> <error lines or -1>
+//
+// Prints a Markdown section for bench/REPORT.md; `apri` prints "name value" lines.
+
+#include "classe.h"
+#include "registro/datierrori.h"
+#include "registro/finestre/finestraregistro.h"
+#include "registro/finestre/modelloregistro.h"
+#include "registro/lettore.h"
+#include "registro/lettoreerrori.h"
+#include "results/datierrori.h"
+#include "results/risultati.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace velmora::registro;
+
+namespace {
+QTextStream out(stdout);
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+QString cifre(const std::vector<double>& v, int decimali = 0)
+{
+    if (v.empty())
+        return QStringLiteral("–");
+    const auto [min, max] = std::minmax_element(v.begin(), v.end());
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(mediana(v), 0, 'f', decimali)
+        .arg(*min, 0, 'f', decimali)
+        .arg(*max, 0, 'f', decimali);
+}
+
+QString carico()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').value(0))
+                                       : QStringLiteral("?");
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long vmHwmKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith("VmHWM:"))
+            return riga.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Runs the event loop until `fatto` holds, looking every 2 ms; sleeps between events.
+bool aspettaChe(const std::function<bool()>& fatto, int limiteMs)
+{
+    QEventLoop ciclo;
+    QTimer controllo;
+    controllo.setInterval(2);
+    QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+        if (fatto())
+            ciclo.quit();
+    });
+    QTimer::singleShot(limiteMs, &ciclo, &QEventLoop::quit);
+    controllo.start();
+    if (!fatto())
+        ciclo.exec();
+    return fatto();
+}
+
+// One opening, in this process: prints its figures.
+int apri(const QString& cartella, qint64 record, qint64 righeErrori)
+{
+    // The wrong keys of the file: its lines less the header (a counting line may stand for more).
+    qint64 attese = 0;
+    if (righeErrori >= 0) {
+        QFile f(QDir(cartella).filePath(FileErrori));
+        if (!f.open(QIODevice::ReadOnly))
+            return 2;
+        while (!f.atEnd())
+            attese += f.readLine().endsWith('\n') ? 1 : 0;
+        attese -= 1;
+    }
+    QTemporaryDir lavoro;
+    QElapsedTimer t;
+    const double cpu0 = cpuMs();
+    t.start();
+    FinestraRegistro f(lavoro.path());
+    f.apriCartella(cartella);
+    f.show();
+    const bool pieno = aspettaChe(
+        [&] {
+            return f.modello().rowCount() == record && !f.modello().inCaricamento() &&
+                   (attese <= 0 || (qint64(f.errori().righe().size()) >= attese &&
+                                    f.errori().scollegati() == 0));
+        },
+        120000);
+    // Linked and shown: the class's table of kinds made too.
+    f.mostraScheda(Scheda::Errori);
+    QApplication::processEvents();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    out << "pieno " << (pieno ? 1 : 0) << "\n"
+        << "tempo " << ms << "\n"
+        << "cpu " << (cpuMs() - cpu0) << "\n"
+        << "vmhwm " << double(vmHwmKb()) / 1024.0 << "\n"
+        << "righeErrori " << f.errori().righe().size() << "\n";
+    return pieno ? 0 : 1;
+}
+
+struct Figure
+{
+    std::vector<double> tempo, cpu, vmhwm;
+};
+
+bool misuraApertura(const QString& io, const QString& cartella, qint64 record, qint64 righe,
+                    Figure& fig)
+{
+    QProcess p;
+    p.start(io,
+            {QStringLiteral("apri"), cartella, QString::number(record), QString::number(righe)});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+        QTextStream(stderr) << "opening failed: " << p.readAllStandardError() << "\n";
+        return false;
+    }
+    for (const QByteArray& riga : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> c = riga.split(' ');
+        if (c.size() != 2)
+            continue;
+        if (c[0] == "tempo")
+            fig.tempo.push_back(c[1].toDouble());
+        else if (c[0] == "cpu")
+            fig.cpu.push_back(c[1].toDouble());
+        else if (c[0] == "vmhwm")
+            fig.vmhwm.push_back(c[1].toDouble());
+    }
+    return true;
+}
+
+// Median ms of appending one exercise's record, with `sbagli` wrong keys, to files that grow.
+std::vector<double> appendi(int volte, int sbagli)
+{
+    QTemporaryDir dir;
+    QFile percorso(dir.filePath(QStringLiteral("percorso.txt")));
+    if (!percorso.open(QIODevice::WriteOnly))
+        return {};
+    percorso.write(dir.filePath(QStringLiteral("ris/")).toUtf8() + "\r\n");
+    percorso.close();
+    const QString frase = QStringLiteral("la palla rossa rotola giù per la collina");
+    std::vector<Sbaglio> errori;
+    for (int i = 0; i < sbagli; ++i) {
+        const int pos = i % int(frase.size()) + 1;
+        errori.push_back(Sbaglio{i / int(frase.size()) + 1, pos, frase[pos - 1], QChar(u'k'),
+                                 parolaDi(frase, pos), false, TipoErrore::TastoVicino});
+    }
+    std::vector<double> ms;
+    QDateTime quando(QDate(2026, 9, 14), QTime(9, 0));
+    for (int i = 0; i < volte; ++i) {
+        quando = quando.addSecs(97);
+        QElapsedTimer t;
+        t.start();
+        const EsitoSalvataggio e = ScriviRisultati(
+            Record{QStringLiteral("Rossi Mario"), QStringLiteral(" VelmoraLettere Liv11"), 80,
+                   sbagli, 5},
+            dir.path(), [quando] { return quando; }, ErroriEsercizio{11, errori});
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!e.falliti.isEmpty() || !e.erroriMancati.isEmpty())
+            return {};
+    }
+    return ms;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.value(1) == QStringLiteral("apri"))
+        return apri(a.value(2), a.value(3).toLongLong(), a.value(4).toLongLong());
+    const bool breve = a.contains(QStringLiteral("--breve"));
+    const int record = breve ? 10000 : 100000;
+    const qint64 righe = breve ? 100000 : 1000000;
+    const int giri = breve ? 1 : 3;
+    const int aggiunte = breve ? 40 : 400;
+
+    out << "\n## Wrong keys by kind\n\n";
+    out << "Release build; " << (breve ? "short run; " : "") << "load average " << carico()
+        << " at the start";
+    out.flush();
+
+    // Append first: alternating, so load changes fall on both.
+    std::vector<double> con, senza;
+    for (int g = 0; g < 4; ++g) {
+        const auto c = appendi(aggiunte / 4, 60);
+        const auto s = appendi(aggiunte / 4, 0);
+        if (c.empty() || s.empty()) {
+            QTextStream(stderr) << "append failed\n";
+            return 1;
+        }
+        con.insert(con.end(), c.begin(), c.end());
+        senza.insert(senza.end(), s.begin(), s.end());
+    }
+
+    QTemporaryDir dir;
+    const QString conErrori = dir.filePath(QStringLiteral("con"));
+    const QString soloRecord = dir.filePath(QStringLiteral("senza"));
+    if (!banco::scriviClasse(conErrori, record, 2024, righe) || !QDir().mkpath(soloRecord))
+        return 1;
+    // The same records, without DatiErrori.csv: hard links, no second copy.
+    for (const QString& nome : {FileCsv, FileTesto})
+        if (::link(QFile::encodeName(QDir(conErrori).filePath(nome)).constData(),
+                   QFile::encodeName(QDir(soloRecord).filePath(nome)).constData()) != 0)
+            return 1;
+    const qint64 byte = QFileInfo(QDir(conErrori).filePath(FileErrori)).size();
+
+    Figure fc, fs;
+    for (int g = 0; g < giri; ++g) {
+        if (!misuraApertura(app.applicationFilePath(), soloRecord, record, -1, fs) ||
+            !misuraApertura(app.applicationFilePath(), conErrori, record, righe, fc))
+            return 1;
+    }
+
+    // Plain code: the reading thread's work on the file, and linking in the window's thread.
+    std::vector<double> lettura, collegamento;
+    {
+        Registro reg;
+        LettoreRisultati lr(QDir(conErrori).filePath(FileCsv), QDir(conErrori).filePath(FileTesto));
+        lr.leggi([&reg](Lettura&& l) { reg.aggiungi(l.lotto); });
+        for (int g = 0; g < giri; ++g) {
+            LettoreErrori le(conErrori);
+            QElapsedTimer t;
+            t.start();
+            LetturaErrori l = le.leggi();
+            lettura.push_back(double(t.nsecsElapsed()) / 1e6);
+            ErroriClasse e;
+            t.restart();
+            e.aggiungi(std::move(l.lotto));
+            e.collega(reg);
+            collegamento.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+
+    out << " and " << carico() << " at the end of the measures, on 2 shared cores.\n\n";
+    out << "| What | Result | Target |\n|---|---|---|\n";
+    out << "| Append one exercise's record with 60 wrong keys (both results files and "
+           "DatiErrori.csv), ms ("
+        << con.size() << " appends) | " << cifre(con, 3) << " | < 2 median |\n";
+    out << "| The same record with no wrong keys, ms | " << cifre(senza, 3) << " | |\n";
+    out << "| " << record << " records + " << righe << " error lines ("
+        << QString::number(double(byte) / 1e6, 'f', 1)
+        << " MB), window: open the folder to table filled, wrong keys linked, class table "
+           "made, ms ("
+        << giri << " runs) | " << cifre(fc.tempo) << " | < 1500 |\n";
+    out << "| the same, CPU of all threads, ms | " << cifre(fc.cpu) << " | |\n";
+    out << "| the same, peak memory VmHWM, MB | " << cifre(fc.vmhwm, 1) << " | < 250 |\n";
+    out << "| " << record
+        << " records without DatiErrori.csv, window: open to table filled, "
+           "ms | "
+        << cifre(fs.tempo) << " | |\n";
+    out << "| the same, CPU of all threads, ms | " << cifre(fs.cpu) << " | |\n";
+    out << "| the same, peak memory VmHWM, MB | " << cifre(fs.vmhwm, 1) << " | |\n";
+    out << "| Plain code: read and parse " << righe << " error lines (reading thread), ms | "
+        << cifre(lettura, 1) << " | |\n";
+    out << "| Plain code: link them to the records (window's thread), ms | "
+        << cifre(collegamento, 1) << " | |\n";
+    return 0;
+}
