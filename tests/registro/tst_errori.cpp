@@ -7,8 +7,11 @@
 #include "bench/classe.h"
 #include "registro/datierrori.h"
 #include "registro/lettore.h"
+#include "registro/lettoreerrori.h"
+#include "registro/schede.h"
 #include "results/datierrori.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +76,37 @@ QStringList descrivi(const LottoErrori& lotto)
 
 const QByteArray Intestazione =
     "Nome alunno;Livello;Data;Frase;Posizione;Atteso;Battuto;Parola;Tipo";
+
+// Four pupils' records and wrong keys, written by hand.
+void classeScrittaAMano(const QString& cartella)
+{
+    QDir dir(cartella);
+    scrivi(dir.filePath(QStringLiteral("DatiLett.csv")),
+           "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n"
+           "Rossi Mario; VelmoraLettere Liv11; 80; 4;09-30-2024 09:00:00; 4\r\n"
+           "Rossi Mario; VelmoraLettere Liv11; 85; 0;10-01-2024 09:00:00; 4\r\n"
+           "Bianchi Anna; VelmoraLettere Liv12; 90; 2;10-01-2024 10:00:00; 4\r\n"
+           "Bianchi Anna; VelmoraLettere Liv12; 95; 4;10-08-2024 10:00:00; 4\r\n"
+           "rossi mario; VelmoraLettere Liv12; 70; 250;11-05-2024 11:00:00; 5\r\n"
+           "Neri Ada; VelmoraLettere Liv13; 60; 1;12-02-2024 08:30:15; 5\r\n");
+    // Bianchi's second exercise has no lines (its append failed); Verdi has no record; Neri's line
+    // went through a spreadsheet that dropped the seconds.
+    scrivi(dir.filePath(QStringLiteral("DatiErrori.csv")),
+           Intestazione +
+               "\r\n"
+               "Rossi Mario;11;09-30-2024 09:00:00;1;5;c;h;chiodo;doppia\r\n"
+               "Rossi Mario;11;09-30-2024 09:00:00;2;;;x;;pausa\r\n"
+               "Rossi Mario;11;09-30-2024 09:00:00;3;10;m;n;mamma;suoni simili\r\n"
+               "Rossi Mario;11;09-30-2024 09:00:00;4;12;m;n;mamma;suoni simili\r\n"
+               "Bianchi Anna;12;10-01-2024 10:00:00;1;3;m;n;mamma;suoni simili\r\n"
+               "Bianchi Anna;12;10-01-2024 10:00:00;2;5;\xe8;e;\xe8;accento\r\n"
+               "ROSSI MARIO;12;11-05-2024 11:00:00;1;4;z;s;pizza;suoni simili\r\n"
+               "ROSSI MARIO;12;11-05-2024 11:00:00;2;2;i;o;mi;lettera saltata\r\n"
+               "ROSSI MARIO;12;11-05-2024 11:00:00;;;;;tasto tenuto 200, altro 48;altri 248\r\n"
+               "Verdi Ugo;11;09-30-2024 09:00:00;1;1;a;s;ama;tasto vicino\r\n"
+               "Neri Ada;13;12-02-2024 08:30;1;3;q;c;acqua;grafema omofono\r\n"
+               "Rossi Mario;11;09-30-2024 09:00:00;1;5;c;h;chiodo\r\n");
+}
 } // namespace
 
 class TestErrori : public QObject
@@ -83,6 +117,8 @@ class TestErrori : public QObject
     void ogniRigaSiLeggeOSiConta();
     void laClasseScrittaAManoDaIConti();
     void unaClasseGenerataSiLegaTuttaAiSuoiRecord();
+    void ilFileSiSegueMentreCresce();
+    void laSchedaPerIGenitori();
 };
 
 void TestErrori::ogniRigaSiLeggeOSiConta_data()
@@ -158,31 +194,7 @@ void TestErrori::ogniRigaSiLeggeOSiConta()
 void TestErrori::laClasseScrittaAManoDaIConti()
 {
     QTemporaryDir dir;
-    scrivi(dir.filePath(QStringLiteral("DatiLett.csv")),
-           "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n"
-           "Rossi Mario; VelmoraLettere Liv11; 80; 4;09-30-2024 09:00:00; 4\r\n"
-           "Rossi Mario; VelmoraLettere Liv11; 85; 0;10-01-2024 09:00:00; 4\r\n"
-           "Bianchi Anna; VelmoraLettere Liv12; 90; 2;10-01-2024 10:00:00; 4\r\n"
-           "Bianchi Anna; VelmoraLettere Liv12; 95; 4;10-08-2024 10:00:00; 4\r\n"
-           "rossi mario; VelmoraLettere Liv12; 70; 250;11-05-2024 11:00:00; 5\r\n"
-           "Neri Ada; VelmoraLettere Liv13; 60; 1;12-02-2024 08:30:15; 5\r\n");
-    // Bianchi's second exercise has no lines (its append failed); Verdi has no record; Neri's line
-    // went through a spreadsheet that dropped the seconds.
-    scrivi(dir.filePath(QStringLiteral("DatiErrori.csv")),
-           Intestazione +
-               "\r\n"
-               "Rossi Mario;11;09-30-2024 09:00:00;1;5;c;h;chiodo;doppia\r\n"
-               "Rossi Mario;11;09-30-2024 09:00:00;2;;;x;;pausa\r\n"
-               "Rossi Mario;11;09-30-2024 09:00:00;3;10;m;n;mamma;suoni simili\r\n"
-               "Rossi Mario;11;09-30-2024 09:00:00;4;12;m;n;mamma;suoni simili\r\n"
-               "Bianchi Anna;12;10-01-2024 10:00:00;1;3;m;n;mamma;suoni simili\r\n"
-               "Bianchi Anna;12;10-01-2024 10:00:00;2;5;\xe8;e;\xe8;accento\r\n"
-               "ROSSI MARIO;12;11-05-2024 11:00:00;1;4;z;s;pizza;suoni simili\r\n"
-               "ROSSI MARIO;12;11-05-2024 11:00:00;2;2;i;o;mi;lettera saltata\r\n"
-               "ROSSI MARIO;12;11-05-2024 11:00:00;;;;;tasto tenuto 200, altro 48;altri 248\r\n"
-               "Verdi Ugo;11;09-30-2024 09:00:00;1;1;a;s;ama;tasto vicino\r\n"
-               "Neri Ada;13;12-02-2024 08:30;1;3;q;c;acqua;grafema omofono\r\n"
-               "Rossi Mario;11;09-30-2024 09:00:00;1;5;c;h;chiodo\r\n");
+    classeScrittaAMano(dir.path());
     const Letti l(dir.path());
     QCOMPARE(l.illeggibili, 1);
     QCOMPARE(l.errori.scollegati(), 1); // Verdi's
@@ -294,6 +306,95 @@ void TestErrori::unaClasseGenerataSiLegaTuttaAiSuoiRecord()
                   .tipi[size_t(*tipoDaNome(QString::fromLatin1(r.trimmed().split(';').last())))];
     QCOMPARE(dalTesto.tipi, perTipo.tipi);
     QVERIFY(perTipo.somma(Gruppo::Ortografia) > 0 && perTipo.somma(Gruppo::Battitura) > 0);
+}
+
+void TestErrori::ilFileSiSegueMentreCresce()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("DatiErrori.csv"));
+    LettoreErrori lettore(dir.path());
+    // Older results have no such file: no lines, and no fault.
+    LetturaErrori l = lettore.leggi();
+    QCOMPARE(l.file.stato, StatoFile::Stato::FileMancante);
+    QVERIFY(l.lotto.righe.empty());
+
+    const QByteArray prima = "Rossi Mario;11;09-30-2024 09:00:00;1;5;c;h;chiodo;doppia\r\n";
+    const QByteArray seconda = "Rossi Mario;11;09-30-2024 09:00:00;3;10;m;n;mamma;suoni simili";
+    scrivi(file, Intestazione + "\r\n" + prima + seconda.first(20));
+    l = lettore.leggi();
+    QCOMPARE(l.file.stato, StatoFile::Stato::Letto);
+    QVERIFY(l.daCapo);
+    QCOMPARE(l.lotto.righe.size(), size_t(1));
+    QVERIFY(l.file.rigaInAttesa); // a writer is half way through its line
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(seconda.mid(20) + "\r\nrotta\r\n");
+    f.close();
+    l = lettore.leggi();
+    QVERIFY(!l.daCapo);
+    // Words are numbered on from those handed before: only the new one comes.
+    QCOMPARE(l.lotto.righe.size(), size_t(1));
+    QCOMPARE(l.lotto.righe[0].tipoErrore(), TipoErrore::SuoniSimili);
+    QCOMPARE(l.lotto.righe[0].posizione, 10);
+    QCOMPARE(l.lotto.parole, QStringList{"mamma"});
+    QCOMPARE(l.file.illeggibili, 1);
+    QVERIFY(!l.file.rigaInAttesa);
+    QVERIFY(!lettore.leggi().cambiata());
+
+    // Rewritten in place (a spreadsheet saved it): read again from the start.
+    scrivi(file, Intestazione + "\r\n" + seconda + "\r\n" + prima);
+    l = lettore.leggi();
+    QVERIFY(l.daCapo);
+    QCOMPARE(l.lotto.righe.size(), size_t(2));
+    // Under another letter case, as a copy from Windows may be: another file, read again.
+    QVERIFY(QFile::rename(file, dir.filePath(QStringLiteral("DATIERRORI.CSV"))));
+    l = lettore.leggi();
+    QVERIFY(l.daCapo);
+    QCOMPARE(l.lotto.righe.size(), size_t(2));
+}
+
+void TestErrori::laSchedaPerIGenitori()
+{
+    QTemporaryDir dir;
+    classeScrittaAMano(dir.path());
+    const Letti l(dir.path());
+    const std::vector<quint32> alunni = alunniDelleSchede(l.registro, {});
+    QCOMPARE(alunni, (std::vector<quint32>{l.alunno("Bianchi Anna"), l.alunno("Neri Ada"),
+                                           l.alunno("Rossi Mario")}));
+    QCOMPARE(alunniDelleSchede(l.registro, l.registro.alunniAmmessi(QStringLiteral("ross"))),
+             std::vector<quint32>{l.alunno("Rossi Mario")});
+
+    // Rossi: three exercises over 37 days; speeds 80, 85, then 70.
+    const SchedaAlunno r = schedaAlunno(l.registro, l.errori, l.alunno("Rossi Mario"), l.tutte());
+    QCOMPARE(r.esercizi, 3);
+    QCOMPARE(r.livelli, (QList<int>{11, 12}));
+    QCOMPARE(r.primo, QDate(2024, 9, 30));
+    QCOMPARE(r.ultimo, QDate(2024, 11, 5));
+    QCOMPARE(r.velocitaInizio, std::optional<qint64>(80));
+    QCOMPARE(r.velocitaOra, std::optional<qint64>(70));
+    QCOMPARE(qRound(r.eserciziPerSettimana * 1000), qRound(3.0 / (37.0 / 7.0) * 1000));
+    // Spelling kinds only, the most frequent first, ties in the order of the kinds; a pause, a
+    // held key and the keys counted without detail are not spelling.
+    QCOMPARE(r.tipi.size(), 3);
+    QCOMPARE(r.tipi[0].tipo, TipoErrore::SuoniSimili);
+    QCOMPARE(r.tipi[0].volte, 3);
+    QCOMPARE(r.tipi[0].esempio, QStringLiteral("mamma"));
+    QCOMPARE(r.tipi[1].tipo, TipoErrore::Doppia);
+    QCOMPARE(r.tipi[1].esempio, QStringLiteral("chiodo"));
+    QCOMPARE(r.tipi[2].tipo, TipoErrore::LetteraSaltata);
+
+    // One exercise: a speed now, none at the start; a week at least.
+    const SchedaAlunno n = schedaAlunno(l.registro, l.errori, l.alunno("Neri Ada"), l.tutte());
+    QCOMPARE(n.velocitaInizio, std::nullopt);
+    QCOMPARE(n.velocitaOra, std::optional<qint64>(60));
+    QCOMPARE(n.eserciziPerSettimana, 1.0);
+    QCOMPARE(n.tipi[0].esempio, QStringLiteral("acqua"));
+    // The filters apply: no exercise in the period, an empty sheet.
+    Filtro giugno;
+    giugno.da = QDate(2025, 6, 1);
+    QCOMPARE(schedaAlunno(l.registro, l.errori, l.alunno("Neri Ada"), l.tutte(giugno)).esercizi, 0);
+    for (const TipoFrequente& t : r.tipi)
+        QVERIFY(!tipoPerGenitori(t.tipo).contains(nomeTipo(t.tipo)));
 }
 
 QTEST_GUILESS_MAIN(TestErrori)
