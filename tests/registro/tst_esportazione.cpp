@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The workbook on disk, opened as a spreadsheet program would: its cells, numbers and dates.
 
+#include "registro/datierrori.h"
 #include "registro/esportazione.h"
 
 #include <QDir>
@@ -142,6 +143,7 @@ class TestEsportazione : public QObject
     void oltreIlLimiteDelFoglioSiContinuaSulSeguente();
     void annullataNonLasciaFile();
     void unaCartellaMancanteVieneDetta();
+    void ilFoglioDegliErroriDaIValoriOgniCentoBattute();
 };
 
 void TestEsportazione::ilFoglioHaNumeriEDateVere()
@@ -240,6 +242,46 @@ void TestEsportazione::unaCartellaMancanteVieneDetta()
     const EsitoEsportazione e =
         esportaXlsx(fogliRegistro(reg, {0}), dir.filePath(QStringLiteral("manca/registro.xlsx")));
     QVERIFY2(e.errore.contains(QStringLiteral("non esiste")), qPrintable(e.errore));
+}
+
+void TestEsportazione::ilFoglioDegliErroriDaIValoriOgniCentoBattute()
+{
+    const Registro reg = classe({QStringLiteral("Rossi Mario|80|02/10/2024 09:00:00"),
+                                 QStringLiteral("Bianchi Anna|90|02/10/2024 10:00:00")});
+    AnalizzatoreErrori analizzatore;
+    LottoErrori lotto;
+    analizzatore.analizzaTutto("Rossi Mario;12;10-02-2024 09:00:00;1;3;l;k;palla;tasto vicino\r\n"
+                               "Rossi Mario;12;10-02-2024 09:00:00;1;4;l;a;palla;doppia\r\n"
+                               "Rossi Mario;12;10-02-2024 09:00:00;2;4;l;a;palla;doppia\r\n",
+                               lotto);
+    ErroriClasse errori;
+    errori.aggiungi(std::move(lotto));
+    errori.collega(reg);
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("registro.xlsx"));
+    const EsitoEsportazione e = esportaXlsx(fogliRegistro(reg, {0, 1}, &errori), xlsx);
+    QVERIFY2(e.riuscita(), qPrintable(e.errore));
+    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Riepilogo", "Errori per tipo"}));
+    QCOMPARE(colonnaA(xlsx, 3), QStringList({"Rossi Mario", "Bianchi Anna"}));
+    const auto c = celle(parteDelFile(xlsx, "xl/worksheets/sheet3.xml"));
+    const QStringList formato = formati(parteDelFile(xlsx, "xl/styles.xml"));
+    const auto colonna = [&c](const QString& intestazione) {
+        for (char l = 'A'; l <= 'Z'; ++l)
+            if (c.value(QString(QLatin1Char(l)) + u'1').valore == intestazione)
+                return QString(QLatin1Char(l));
+        return QString();
+    };
+    const double battute =
+        c.value(colonna(QStringLiteral("Battute (stimate)")) + u'2').valore.toDouble();
+    QCOMPARE(battute, double(battuteStimate(12, 5, 3)));
+    // Real numbers per 100 keystrokes, shown with two decimals; the slips apart.
+    const Cella doppia = c.value(colonna(QStringLiteral("doppia")) + u'2');
+    QVERIFY(doppia.tipo.isEmpty() || doppia.tipo == u"n");
+    QCOMPARE(doppia.valore.toDouble(), 200.0 / battute);
+    QCOMPARE(formato.value(doppia.stile), QStringLiteral("0.00"));
+    QCOMPARE(c.value(colonna(QStringLiteral("Battitura (tutti)")) + u'2').valore.toDouble(),
+             100.0 / battute);
+    QCOMPARE(c.value(colonna(QStringLiteral("doppia")) + u'3').valore.toDouble(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestEsportazione)
