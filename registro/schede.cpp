@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace velmora::registro {
 
@@ -86,13 +87,18 @@ SchedaAlunno schedaAlunno(const Registro& registro, const ErroriClasse& errori, 
                      [&](int a, int b) { return perTipo[size_t(a)] > perTipo[size_t(b)]; });
     for (size_t k = 0; k < tipi.size() && k < 3; ++k) {
         TipoFrequente f{TipoErrore(tipi[k]), perTipo[size_t(tipi[k])], {}};
-        qint64 massimo = 0;
+        // A word of three letters at least shows the mistake to a parent ("i" shows nothing);
+        // ties go to the first in alphabetical order, so the sheet is the same each time.
+        const auto chiave = [](const QString& p, qint64 volte) {
+            return std::tuple(p.size() >= ParolaEsempioMinima, volte);
+        };
+        std::tuple<bool, qint64> migliore{false, 0};
         const auto& suoParole = parole[size_t(tipi[k])];
         for (auto it = suoParole.cbegin(); it != suoParole.cend(); ++it) {
             const QString& p = errori.parola(it.key());
-            // Ties go to the word first in alphabetical order, so the sheet is the same each time.
-            if (it.value() > massimo || (it.value() == massimo && p < f.esempio)) {
-                massimo = it.value();
+            const auto c = chiave(p, it.value());
+            if (c > migliore || (c == migliore && p < f.esempio)) {
+                migliore = c;
                 f.esempio = p;
             }
         }

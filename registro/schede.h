@@ -23,11 +23,16 @@ std::vector<quint32> alunniDelleSchede(const Registro& registro, const std::vect
 // Exercises whose speed is averaged for "at the start" and for "now".
 constexpr int EserciziMedia = 3;
 
+// Letters of a word that shows a mistake well, when the pupil got such a word wrong.
+constexpr int ParolaEsempioMinima = 3;
+
 struct TipoFrequente
 {
     TipoErrore tipo = TipoErrore::Altro;
     qint64 volte = 0;
-    QString esempio; // the word most often got wrong this way; empty when none is known
+    // The word most often got wrong this way, of ParolaEsempioMinima letters when there is one;
+    // empty when none is known.
+    QString esempio;
 };
 
 struct SchedaAlunno

@@ -1008,9 +1008,8 @@ std::unique_ptr<Documento> FinestraRegistro::schedeClasse(QString* errore)
                          .arg(s.primo.toString(formato), s.ultimo.toString(formato),
                               italiano.toString(s.eserciziPerSettimana, 'f', 1)));
         d->paragrafo(s.livelli.size() == 1
-                         ? QStringLiteral("Livello su cui si è esercitato: %1.").arg(livelli[0])
-                         : QStringLiteral("Livelli su cui si è esercitato: %1; il più alto è il "
-                                          "%2.")
+                         ? QStringLiteral("Livello svolto: %1.").arg(livelli[0])
+                         : QStringLiteral("Livelli svolti: %1; il più alto è il %2.")
                                .arg(livelli.join(QStringLiteral(", ")), livelli.last()));
         if (s.velocitaInizio && s.velocitaOra)
             d->paragrafo(QStringLiteral("Velocità di scrittura: all'inizio %1 battute al minuto, "

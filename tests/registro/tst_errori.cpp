@@ -382,6 +382,7 @@ void TestErrori::laSchedaPerIGenitori()
     QCOMPARE(r.tipi[1].tipo, TipoErrore::Doppia);
     QCOMPARE(r.tipi[1].esempio, QStringLiteral("chiodo"));
     QCOMPARE(r.tipi[2].tipo, TipoErrore::LetteraSaltata);
+    QCOMPARE(r.tipi[2].esempio, QStringLiteral("mi")); // short, but the only one
 
     // One exercise: a speed now, none at the start; a week at least.
     const SchedaAlunno n = schedaAlunno(l.registro, l.errori, l.alunno("Neri Ada"), l.tutte());
