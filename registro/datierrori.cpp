@@ -258,8 +258,15 @@ void ErroriClasse::aggiungi(LottoErrori&& lotto)
     m_nomi += lotto.nomi;
     m_parole += lotto.parole;
     m_alunnoDelNome.resize(size_t(m_nomi.size()), -1);
-    m_righe.reserve(m_righe.size() + lotto.righe.size());
-    for (const ErroreLetto& e : lotto.righe) {
+    const size_t primo = m_righe.size();
+    // The first reading is most of a file: taken over, not copied, so a million lines are not
+    // held twice.
+    if (m_righe.empty())
+        m_righe.swap(lotto.righe);
+    else
+        m_righe.insert(m_righe.end(), lotto.righe.begin(), lotto.righe.end());
+    for (size_t i = primo; i < m_righe.size(); ++i) {
+        const ErroreLetto& e = m_righe[i];
         // An exercise's lines follow each other: they share pupil, level, date and time.
         const bool stesso = !m_esercizi.empty() && [&] {
             const ErroreLetto& p = m_righe[m_esercizi.back().inizio];
@@ -267,9 +274,8 @@ void ErroriClasse::aggiungi(LottoErrori&& lotto)
                    p.secondi == e.secondi;
         }();
         if (!stesso)
-            m_esercizi.push_back({quint32(m_righe.size()), quint32(m_righe.size()), -1});
-        m_righe.push_back(e);
-        m_esercizi.back().fine = quint32(m_righe.size());
+            m_esercizi.push_back({quint32(i), quint32(i), -1});
+        m_esercizi.back().fine = quint32(i + 1);
     }
 }
 
