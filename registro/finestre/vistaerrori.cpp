@@ -11,13 +11,10 @@
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace velmora::registro {
 
 namespace {
-constexpr const auto& Gruppi = GruppiInOrdine;
 // Plots narrower than this are hard to read on paper.
 constexpr double LarghezzaMinimaPannelloMm = 42;
 constexpr int MassimoColonne = 6;
@@ -89,7 +86,7 @@ void disegnaErroriNelTempo(QPainter& p, const QRectF& dove, const std::vector<Pu
         std::clamp(int(dove.width() / (LarghezzaMinimaPannelloMm * mm)), 1, MassimoColonne);
     std::vector<std::vector<TipoErrore>> gruppi;
     int righePannelli = 0;
-    for (Gruppo g : Gruppi) {
+    for (Gruppo g : GruppiInOrdine) {
         std::vector<TipoErrore> tipi;
         for (TipoErrore t : tipiInOrdine())
             if (gruppoDi(t) == g && totale.di(t) > 0)
@@ -114,7 +111,7 @@ void disegnaErroriNelTempo(QPainter& p, const QRectF& dove, const std::vector<Pu
         p.setFont(grassetto);
         p.setPen(Qt::black);
         p.drawText(QRectF(dove.left(), y, dove.width(), intestazione),
-                   Qt::AlignLeft | Qt::AlignVCenter, titoloGruppo(Gruppi[k]));
+                   Qt::AlignLeft | Qt::AlignVCenter, titoloGruppo(GruppiInOrdine[k]));
         p.setFont(f);
         y += intestazione;
         // One scale for a group: its plots compare at a glance.
@@ -272,7 +269,7 @@ const std::vector<ModelloErroriClasse::Voce>& ModelloErroriClasse::colonneTipi()
 {
     static const std::vector<Voce> colonne = [] {
         std::vector<Voce> v;
-        for (Gruppo g : Gruppi) {
+        for (Gruppo g : GruppiInOrdine) {
             // Each group's total before its kinds; the rest have no total worth reading.
             if (g != Gruppo::Altro)
                 v.push_back({true, g, TipoErrore::Altro});
@@ -317,8 +314,8 @@ void ModelloErroriClasse::aggiorna(const Registro& registro, const ErroriClasse&
     for (VoceErrori& t : totali) {
         const Conteggi c = t.conteggi;
         t.conteggi = {};
-        for (size_t g = 0; g < Gruppi.size(); ++g)
-            t.conteggi.tipi[g] = c.somma(Gruppi[g]);
+        for (size_t g = 0; g < GruppiInOrdine.size(); ++g)
+            t.conteggi.tipi[g] = c.somma(GruppiInOrdine[g]);
     }
     const auto maggioriTipi = valoriMaggiori(voci, Maggiori);
     const auto maggioriGruppi = valoriMaggiori(totali, Maggiori);
@@ -330,7 +327,8 @@ void ModelloErroriClasse::aggiorna(const Registro& registro, const ErroriClasse&
                      {},
                      {}};
         for (const Voce& c : colonne) {
-            const size_t g = size_t(std::find(Gruppi.begin(), Gruppi.end(), c.g) - Gruppi.begin());
+            const size_t g = size_t(std::find(GruppiInOrdine.begin(), GruppiInOrdine.end(), c.g) -
+                                    GruppiInOrdine.begin());
             r.valori.push_back(c.gruppo ? voci[i].ogniCento(voci[i].conteggi.somma(c.g))
                                         : voci[i].ogniCento(voci[i].conteggi.di(c.t)));
             r.maggiori.push_back(c.gruppo ? maggioriGruppi[i][g] : maggioriTipi[i][size_t(c.t)]);
