@@ -8,8 +8,10 @@
 //   velmora_banco_errori [--breve]
 //   velmora_banco_errori apri <class folder> <records> <error lines or -1>
 //
-// Prints a Markdown section for bench/REPORT.md; `apri` prints "name value" lines.
+// Prints a Markdown section for bench/REPORT.md from bench/modelli/errori.md; `apri` prints
+// "name value" lines.
 
+#include "bench/processo.h"
 #include "classe.h"
 #include "registro/datierrori.h"
 #include "registro/finestre/finestraregistro.h"
@@ -24,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -55,6 +58,13 @@ QString cifre(const std::vector<double>& v, int decimali = 0)
         .arg(mediana(v), 0, 'f', decimali)
         .arg(*min, 0, 'f', decimali)
         .arg(*max, 0, 'f', decimali);
+}
+
+// The file system the temporary folder is on, as the report names it.
+QString disco(const QString& cartella)
+{
+    QStorageInfo s(cartella);
+    return QStringLiteral("%1 local disk").arg(QString::fromLatin1(s.fileSystemType()));
 }
 
 QString carico()
@@ -122,8 +132,8 @@ int apri(const QString& cartella, qint64 record, qint64 righeErrori)
     const bool pieno = aspettaChe(
         [&] {
             return f.modello().rowCount() == record && !f.modello().inCaricamento() &&
-                   (attese <= 0 || (qint64(f.errori().righe().size()) >= attese &&
-                                    f.errori().scollegati() == 0));
+                   (attese <= 0 ||
+                    (qint64(f.errori().righe().size()) >= attese && f.errori().scollegati() == 0));
         },
         120000);
     // Linked and shown: the class's table of kinds made too.
@@ -213,10 +223,7 @@ int main(int argc, char** argv)
     const int giri = breve ? 1 : 3;
     const int aggiunte = breve ? 40 : 400;
 
-    out << "\n## Wrong keys by kind\n\n";
-    out << "Release build; " << (breve ? "short run; " : "") << "load average " << carico()
-        << " at the start";
-    out.flush();
+    const QString caricoInizio = carico();
 
     // Append first: alternating, so load changes fall on both.
     std::vector<double> con, senza;
@@ -270,28 +277,29 @@ int main(int argc, char** argv)
         }
     }
 
-    out << " and " << carico() << " at the end of the measures, on 2 shared cores.\n\n";
-    out << "| What | Result | Target |\n|---|---|---|\n";
-    out << "| Append one exercise's record with 60 wrong keys (both results files and "
-           "DatiErrori.csv), ms ("
-        << con.size() << " appends) | " << cifre(con, 3) << " | < 2 median |\n";
-    out << "| The same record with no wrong keys, ms | " << cifre(senza, 3) << " | |\n";
-    out << "| " << record << " records + " << righe << " error lines ("
-        << QString::number(double(byte) / 1e6, 'f', 1)
-        << " MB), window: open the folder to table filled, wrong keys linked, class table "
-           "made, ms ("
-        << giri << " runs) | " << cifre(fc.tempo) << " | < 1500 |\n";
-    out << "| the same, CPU of all threads, ms | " << cifre(fc.cpu) << " | |\n";
-    out << "| the same, peak memory VmHWM, MB | " << cifre(fc.vmhwm, 1) << " | < 250 |\n";
-    out << "| " << record
-        << " records without DatiErrori.csv, window: open to table filled, "
-           "ms | "
-        << cifre(fs.tempo) << " | |\n";
-    out << "| the same, CPU of all threads, ms | " << cifre(fs.cpu) << " | |\n";
-    out << "| the same, peak memory VmHWM, MB | " << cifre(fs.vmhwm, 1) << " | |\n";
-    out << "| Plain code: read and parse " << righe << " error lines (reading thread), ms | "
-        << cifre(lettura, 1) << " | |\n";
-    out << "| Plain code: link them to the records (window's thread), ms | "
-        << cifre(collegamento, 1) << " | |\n";
+    const QHash<QString, QString> valori{
+        {QStringLiteral("data"),
+         QDateTime::currentDateTime().toString(QStringLiteral("d MMMM yyyy 'at' HH:mm"))},
+        {QStringLiteral("breve"), breve ? QStringLiteral(" (short run)") : QString()},
+        {QStringLiteral("caricoInizio"), caricoInizio},
+        {QStringLiteral("caricoFine"), carico()},
+        {QStringLiteral("aggiunte"), QString::number(con.size())},
+        {QStringLiteral("disco"), disco(QDir::tempPath())},
+        {QStringLiteral("conErrori"), cifre(con, 3)},
+        {QStringLiteral("senzaErrori"), cifre(senza, 3)},
+        {QStringLiteral("record"), QString::number(record)},
+        {QStringLiteral("righe"), QString::number(righe)},
+        {QStringLiteral("mb"), QString::number(double(byte) / 1e6, 'f', 1)},
+        {QStringLiteral("giri"), QString::number(giri)},
+        {QStringLiteral("apertura"), cifre(fc.tempo)},
+        {QStringLiteral("aperturaCpu"), cifre(fc.cpu)},
+        {QStringLiteral("aperturaHwm"), cifre(fc.vmhwm, 1)},
+        {QStringLiteral("soloRecord"), cifre(fs.tempo)},
+        {QStringLiteral("soloRecordCpu"), cifre(fs.cpu)},
+        {QStringLiteral("soloRecordHwm"), cifre(fs.vmhwm, 1)},
+        {QStringLiteral("lettura"), cifre(lettura, 1)},
+        {QStringLiteral("collegamento"), cifre(collegamento, 1)},
+    };
+    out << banco::riempiModello(QStringLiteral("errori.md"), valori);
     return 0;
 }

@@ -26,7 +26,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
-cmake --build build-bench --target velmora velmora_banco velmora-registro velmora_banco_registro
+cmake --build build-bench --target velmora velmora_banco velmora-registro velmora_banco_registro \
+  velmora_banco_errori
 if [ -n "$riferimento" ]; then
   sorgente="$PWD/build-confronto/sorgente"
   rm -rf "$sorgente"
@@ -47,6 +48,7 @@ if [ "$soloConfronto" = 0 ]; then
   build-bench/bench/velmora_banco rapporto build-bench/bin/velmora "$rapporto" "${breve[@]}"
   build-bench/bench/velmora_banco_registro build-bench/bin/velmora-registro "${breve[@]}" build-bench/bin/velmora \
     "${primaRegistro[@]}" >>"$rapporto"
+  build-bench/bench/velmora_banco_errori "${breve[@]}" >>"$rapporto"
 fi
 if [ -n "$riferimento" ]; then
   secondi=60
