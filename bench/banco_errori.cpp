@@ -13,6 +13,8 @@
 
 #include "bench/processo.h"
 #include "classe.h"
+#include "errori/raccolta.h"
+#include "levels/bancafrasi.h"
 #include "registro/datierrori.h"
 #include "registro/finestre/finestraregistro.h"
 #include "registro/finestre/modelloregistro.h"
@@ -277,6 +279,27 @@ int main(int argc, char** argv)
         }
     }
 
+    // What the exercise does with a wrong key beside judging it: classify it and keep it.
+    std::vector<double> perTasto;
+    for (int g = 0; g < giri; ++g) {
+        RaccoltaErrori raccolta;
+        qint64 tasti = 0;
+        QElapsedTimer t;
+        t.start();
+        for (int livello = 1; livello <= NumLivelli; ++livello)
+            for (const char16_t* testo : frasiDelLivello(livello)) {
+                const QStringView frase(testo);
+                for (int p = 1; p <= int(frase.size()); ++p, ++tasti) {
+                    // The key after, a neighbour's or a letter far away, in turn.
+                    const QChar battuto = p < frase.size() && tasti % 3 == 0 ? frase[p]
+                                          : tasti % 3 == 1                   ? QChar(u'k')
+                                                                             : QChar(u'z');
+                    raccolta.aggiungi(0, TastoSbagliato{frase, p, frase[p - 1], battuto, false});
+                }
+            }
+        perTasto.push_back(double(t.nsecsElapsed()) / 1e3 / double(tasti));
+    }
+
     const QHash<QString, QString> valori{
         {QStringLiteral("data"),
          QDateTime::currentDateTime().toString(QStringLiteral("d MMMM yyyy 'at' HH:mm"))},
@@ -299,6 +322,7 @@ int main(int argc, char** argv)
         {QStringLiteral("soloRecordHwm"), cifre(fs.vmhwm, 1)},
         {QStringLiteral("lettura"), cifre(lettura, 1)},
         {QStringLiteral("collegamento"), cifre(collegamento, 1)},
+        {QStringLiteral("perTasto"), cifre(perTasto, 2)},
     };
     out << banco::riempiModello(QStringLiteral("errori.md"), valori);
     return 0;

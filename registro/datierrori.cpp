@@ -138,6 +138,7 @@ void AnalizzatoreErrori::svuota()
 {
     m_nomi.clear();
     m_parole.clear();
+    m_tipi.clear();
     m_inizio.clear();
 }
 
@@ -214,7 +215,15 @@ EsitoRiga AnalizzatoreErrori::analizza(QByteArrayView riga, LottoErrori& lotto)
         return contati > quanti ? EsitoRiga::Illeggibile : EsitoRiga::Record;
     }
 
-    const auto t = tipoDaNome(decodificaRiga(tipo));
+    // A handful of kinds over a million lines: each spelling of a kind is decoded once (a field
+    // that names none is not kept, so a damaged file cannot fill the memory with them).
+    std::optional<TipoErrore> t;
+    const auto noto = m_tipi.constFind(QByteArray::fromRawData(tipo.data(), tipo.size()));
+    if (noto != m_tipi.constEnd()) {
+        t = *noto;
+    } else if ((t = tipoDaNome(decodificaRiga(tipo)))) {
+        m_tipi.insert(tipo.toByteArray(), *t);
+    }
     const qint64 frase = intero(c[3]);
     const qint64 posizione = senzaSpazi(c[4]).isEmpty() ? 0 : intero(c[4]);
     const auto battuto = tasto(c[6]);

@@ -67,6 +67,7 @@ class AnalizzatoreErrori
 
     QHash<QByteArray, quint32> m_nomi;
     QHash<QByteArray, quint32> m_parole;
+    QHash<QByteArray, TipoErrore> m_tipi; // a kind's field as written, and its kind
     // The lines of an exercise share their first three fields: read once.
     QByteArray m_inizio;
     ErroreLetto m_comune;
