@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ namespace {
 constexpr qint64 Blocco = 1 << 20;
 constexpr qsizetype Coda = 64;
 constexpr qsizetype RigaMassima = 64 * 1024;
+constexpr qint64 ByteRiga = 60; // a line is some 60 to 70 bytes
 
 qint64 leggiDa(int fd, char* dove, qint64 n, qint64 da)
 {
@@ -102,6 +104,9 @@ LetturaErrori LettoreErrori::leggi()
     m_dispositivo = st.st_dev;
     m_inode = st.st_ino;
 
+    // Room for the new lines at once: grown by doubling, a million rows were copied and their
+    // pages touched again and again.
+    l.lotto.righe.reserve(size_t(std::max<qint64>(0, st.st_size - m_posizione) / ByteRiga + 16));
     QByteArray blocco(Blocco, Qt::Uninitialized);
     for (;;) {
         const qint64 n = leggiDa(d.fd, blocco.data(), Blocco, m_posizione);
