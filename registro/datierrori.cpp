@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace velmora::registro {
@@ -388,6 +389,22 @@ QString nomeGruppo(Gruppo g)
         break;
     }
     return QStringLiteral("Altro");
+}
+
+qint64 ErroriClasse::senzaDettaglio(const Registro& registro) const
+{
+    const std::vector<Riga>& righe = registro.righe();
+    std::vector<char> collegata(righe.size(), 0);
+    qint64 primo = std::numeric_limits<qint64>::max();
+    for (const Esercizio& es : m_esercizi)
+        if (es.riga >= 0 && size_t(es.riga) < righe.size()) {
+            collegata[size_t(es.riga)] = 1;
+            primo = std::min(primo, righe[size_t(es.riga)].istante());
+        }
+    qint64 n = 0;
+    for (size_t i = 0; i < righe.size(); ++i)
+        n += righe[i].errori > 0 && !collegata[i] && righe[i].istante() >= primo;
+    return n;
 }
 
 qint64 Conteggi::somma(Gruppo g) const

@@ -97,6 +97,9 @@ class ErroriClasse
     const QString& nome(quint32 numero) const { return m_nomi[numero]; }
     // Wrong keys whose record the register does not hold.
     qint64 scollegati() const;
+    // Exercises with errors whose wrong keys never reached the file (the pupil's PC could not
+    // write it), from the first exercise that has some on: older results never had them.
+    qint64 senzaDettaglio(const Registro& registro) const;
 
   private:
     std::vector<ErroreLetto> m_righe;

@@ -723,6 +723,16 @@ void FinestraRegistro::aggiornaStato()
                           : QStringLiteral("%1 errori di %2 senza il loro esercizio nei risultati")
                                 .arg(scollegati)
                                 .arg(errori));
+        // Written by the exercise with its record; missing only where that write failed.
+        const qint64 senza = m_errori.senzaDettaglio(m_modello->registro());
+        if (senza > 0)
+            parti << (senza == 1
+                          ? QStringLiteral("1 esercizio con errori non ha il dettaglio in %1")
+                                .arg(errori)
+                          : QStringLiteral("%1 esercizi con errori non hanno il dettaglio "
+                                           "in %2")
+                                .arg(senza)
+                                .arg(errori));
     }
     if (!m_ultimaLettura.isEmpty())
         parti << QStringLiteral("aggiornato alle %1").arg(m_ultimaLettura);

@@ -197,7 +197,8 @@ void TestErrori::laClasseScrittaAManoDaIConti()
     classeScrittaAMano(dir.path());
     const Letti l(dir.path());
     QCOMPARE(l.illeggibili, 1);
-    QCOMPARE(l.errori.scollegati(), 1); // Verdi's
+    QCOMPARE(l.errori.scollegati(), 1);               // Verdi's
+    QCOMPARE(l.errori.senzaDettaglio(l.registro), 1); // Bianchi's second
     const quint32 rossi = l.alunno("Rossi Mario");
     const quint32 bianchi = l.alunno("Bianchi Anna");
 
@@ -275,6 +276,7 @@ void TestErrori::unaClasseGenerataSiLegaTuttaAiSuoiRecord()
     const Letti l(dir.path());
     QCOMPARE(l.illeggibili, 0);
     QCOMPARE(l.errori.scollegati(), 0);
+    QCOMPARE(l.errori.senzaDettaglio(l.registro), 0);
     // Every record's errors are its lines, whatever the kinds: the sums agree both ways.
     qint64 errori = 0;
     for (const Riga& r : l.registro.righe())

@@ -238,6 +238,13 @@ void TestFinestraErrori::laRigaDiStatoDiceCosaNonVaInDatiErrori()
     QVERIFY(r.f.mostraAlunno(Rossi));
     QCOMPARE(r.f.erroriAlunno()->righeParole(),
              QList<QStringList>{QStringList({"palla", "1", "doppia"})});
+
+    // A later exercise with errors whose wrong keys did not reach the file is noted.
+    ScriviRisultati(Record{Rossi, QStringLiteral(" VelmoraLettere Liv11"), 85, 3, 5}, c.dir.path(),
+                    [] { return QDateTime(QDate(2024, 10, 9), QTime(9, 0)); });
+    QTRY_VERIFY2(r.f.stato().contains(QStringLiteral(
+                     "1 esercizio con errori non ha il dettaglio in DatiErrori.csv")),
+                 qPrintable(r.f.stato()));
 }
 
 void TestFinestraErrori::laPaginaStampataDellAlunnoHaGliErroriPerTipo()
