@@ -11,11 +11,13 @@
 
 #include "registro/finestre/dialogoelenco.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -44,6 +46,7 @@ class TestRegistroAlunni : public QObject
     void initTestCase();
     void laClasseGenerataMostraIsuoiAlunni();
     void lElencoSiCreaDalleRegistrazioniESiCorregge();
+    void lElencoSalvatoDalMenuValeSubito();
 };
 
 void TestRegistroAlunni::initTestCase()
@@ -213,6 +216,38 @@ void TestRegistroAlunni::lElencoSiCreaDalleRegistrazioniESiCorregge()
     QVERIFY(!altrove.salva());
     QVERIFY2(detto.contains(QStringLiteral("non è stato salvato")), qPrintable(detto));
     QCOMPARE(altrove.result(), int(QDialog::Rejected));
+}
+
+void TestRegistroAlunni::lElencoSalvatoDalMenuValeSubito()
+{
+    QTemporaryDir dir;
+    const banco::ClasseReale c = banco::scriviClasseReale(dir.path());
+    FinestraRegistro f(dir.path(), OpzioniSorveglianza{200, false});
+    f.apriCartella(dir.path());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const Registro& r = f.modello().registro();
+    QTRY_COMPARE_WITH_TIMEOUT(qsizetype(r.righe().size()), qsizetype(c.record), 20000);
+    QVERIFY(r.numeroAlunni() > 100);
+    QAction* voce = nullptr;
+    for (QAction* a : f.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("&Elenco alunni..."))
+            voce = a;
+    QVERIFY(voce);
+    // The teacher makes the list from the records, confirms every near spelling and saves.
+    QTimer::singleShot(0, this, [] {
+        auto* d = qobject_cast<DialogoElencoAlunni*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        d->creaDalleRegistrazioni();
+        d->confermaSimili();
+        d->salva();
+    });
+    voce->trigger();
+    QVERIFY(QFileInfo::exists(dir.filePath(FileAlunni)));
+    QVERIFY(r.conElenco());
+    QCOMPARE(r.fuoriElenco(), 0);
+    QCOMPARE(r.numeroAlunni(), 24);
+    QVERIFY2(f.stato().contains(QStringLiteral("di 24 alunni")), qPrintable(f.stato()));
 }
 
 QTEST_MAIN(TestRegistroAlunni)
