@@ -4,6 +4,7 @@
 
 #include "errori/tastiera.h"
 #include "levels/bancafrasi.h"
+#include "results/elencoalunni.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,6 +228,170 @@ bool scriviClasse(const QString& cartella, int record, quint32 seme, qint64 righ
             return false;
     }
     return true;
+}
+
+} // namespace velmora::banco
+
+namespace velmora::banco {
+
+namespace {
+// One slip of a child's fingers in `parola`: a letter dropped, doubled, swapped with the next or
+// hit beside. Never only the final vowel changed: nobody could tell Mario typed as Maria.
+QString sbaglioDiBattitura(const QString& parola, QRandomGenerator& caso)
+{
+    static const QString tastiera = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
+    for (int prova = 0; prova < 20; ++prova) {
+        QString s = parola;
+        const int i = int(caso.bounded(int(s.size())));
+        switch (caso.bounded(4)) {
+        case 0:
+            if (s.size() < 4)
+                continue;
+            s.remove(i, 1);
+            break;
+        case 1:
+            s.insert(i, s.at(i));
+            break;
+        case 2:
+            if (i + 1 >= s.size() || s.at(i) == s.at(i + 1))
+                continue;
+            std::swap(s[i], s[i + 1]);
+            break;
+        default: {
+            const qsizetype k = tastiera.indexOf(s.at(i).toLower());
+            if (k < 0)
+                continue;
+            const qsizetype accanto = k + 1 < tastiera.size() ? k + 1 : k - 1;
+            s[i] = tastiera.at(accanto);
+            break;
+        }
+        }
+        if (s != parola && !(s.size() == parola.size() && i == s.size() - 1))
+            return s;
+    }
+    return parola;
+}
+
+// How a pupil types the name this time.
+QString comeLoScrive(const QString& nome, QRandomGenerator& caso)
+{
+    QString s = nome;
+    const int tiro = int(caso.bounded(1000));
+    if (tiro < 25) {
+        s = s.toUpper(); // Caps Lock on
+    } else if (tiro < 55) {
+        s = s.toLower();
+    } else if (tiro < 95) {
+        // Name first.
+        const qsizetype spazio = s.lastIndexOf(u' ');
+        s = s.mid(spazio + 1) + u' ' + s.left(spazio);
+    } else if (tiro < 115) {
+        s.replace(u' ', QStringLiteral("  "));
+    } else if (tiro < 160) {
+        // One word typed wrong: the surname or the first name, not both.
+        QStringList parole = s.split(u' ');
+        const int p = int(caso.bounded(int(parole.size())));
+        parole[p] = sbaglioDiBattitura(parole[p], caso);
+        s = parole.join(u' ');
+    }
+    // Accents as a pupil finds them: left out, or as an apostrophe on an old program's habit.
+    static const QString accentate = QStringLiteral("àèéìòù");
+    static const QString semplici = QStringLiteral("aeeiou");
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const qsizetype k = accentate.indexOf(s.at(i).toLower());
+        if (k < 0)
+            continue;
+        const int modo = int(caso.bounded(10));
+        if (modo < 3)
+            s[i] = semplici.at(k);
+        else if (modo < 4 && (i + 1 == s.size() || s.at(i + 1) == u' '))
+            s.replace(i, 1, QString(semplici.at(k)) + u'\'');
+    }
+    return s;
+}
+} // namespace
+
+ClasseReale scriviClasseReale(const QString& cartella, int record, quint32 seme)
+{
+    ClasseReale c;
+    c.alunni = QStringList{QStringLiteral("Rossi Mario"),       QStringLiteral("Rossi Maria"),
+                           QStringLiteral("Bianchi Luca"),      QStringLiteral("Bianchi Lucia"),
+                           QStringLiteral("Conti Giulio"),      QStringLiteral("Conti Giulia"),
+                           QStringLiteral("Barbieri Vittoria"), QStringLiteral("Ferrari Niccolò"),
+                           QStringLiteral("Mancini Emma"),      QStringLiteral("De Luca Francesco"),
+                           QStringLiteral("D'Amico Nicolò"),    QStringLiteral("Esposito Chiara"),
+                           QStringLiteral("Romano Sofia"),      QStringLiteral("Colombo Matteo"),
+                           QStringLiteral("Greco Aurora"),      QStringLiteral("Bruno Tommaso"),
+                           QStringLiteral("Gallo Ginevra"),     QStringLiteral("Costa Lorenzo"),
+                           QStringLiteral("Giordano Beatrice"), QStringLiteral("Rizzo Andrea"),
+                           QStringLiteral("Lombardi Martina"),  QStringLiteral("Moretti Gabriele"),
+                           QStringLiteral("Popescu Ștefan"),    QStringLiteral("Nowak Łucja")};
+    QRandomGenerator caso(seme);
+    QHash<QString, int> chiavi; // every order of each pupil's name
+    for (int a = 0; a < c.alunni.size(); ++a)
+        for (const QString& k : rotazioniChiave(chiaveAlunno(c.alunni[a])))
+            chiavi.insert(k, a);
+    const auto altroAlunno = [&chiavi](const QString& nome, int a) {
+        return chiavi.value(chiaveAlunno(nome), a) != a;
+    };
+    struct Esercizio
+    {
+        QDateTime quando;
+        Record r;
+    };
+    std::vector<Esercizio> esercizi;
+    // Two or three sessions a week from mid September for eight months; about 2.5 exercises a
+    // pupil a session, nine pupils in ten present.
+    const int sessioni = std::max(1, int(std::lround(record / (c.alunni.size() * 0.9 * 2.4))));
+    const double passoGiorni = 240.0 / sessioni;
+    const QDate inizio(2024, 9, 16);
+    for (int s = 0; s < sessioni && int(esercizi.size()) < record; ++s) {
+        QDate giorno = inizio.addDays(qint64(s * passoGiorni));
+        while (giorno.dayOfWeek() > 5)
+            giorno = giorno.addDays(1);
+        const QDateTime apertura(giorno, QTime(caso.bounded(2) ? 9 : 11, 0));
+        const double anno = double(s) / sessioni;
+        for (int a = 0; a < c.alunni.size() && int(esercizi.size()) < record; ++a) {
+            if (caso.bounded(10) == 0)
+                continue; // absent
+            // Everyone starts within the first minutes; each exercise takes one to four minutes.
+            QDateTime quando = apertura.addSecs(caso.bounded(180));
+            const int quanti = 1 + int(caso.bounded(4));
+            for (int k = 0; k < quanti && int(esercizi.size()) < record; ++k) {
+                quando = quando.addSecs(60 + caso.bounded(180));
+                const int livello = std::clamp(1 + int(anno * 10 + caso.bounded(3)) - 1, 1, 10);
+                Record r;
+                // A slip that makes another pupil's name ("Lucia" without its i is "Luca") is
+                // that pupil's name for anyone: typed again.
+                do
+                    r.nomeAlunno = comeLoScrive(c.alunni[a], caso);
+                while (altroAlunno(testoAnsi(r.nomeAlunno), a));
+                r.nomeEsercizio = QStringLiteral(" VelmoraLettere Liv%1").arg(livello + 10);
+                r.battuteMinuto = (long long)(40 + a * 2 + anno * 80 + caso.bounded(25));
+                r.numErrori = std::max(0, int(12 - anno * 8 - a % 5 + caso.bounded(6)));
+                r.numFrase = 4 + (livello - 1) / 3;
+                // As the files keep it: Ș and Ł are not in Windows-1252.
+                c.alunnoDi.insert(testoAnsi(r.nomeAlunno), a);
+                esercizi.push_back({quando, r});
+            }
+        }
+    }
+    std::stable_sort(esercizi.begin(), esercizi.end(),
+                     [](const Esercizio& x, const Esercizio& y) { return x.quando < y.quando; });
+    QByteArray csv = codificaAnsi(intestazioneCsv()) + "\r\n";
+    QByteArray testo = codificaAnsi(intestazioneTesto()) + "\r\n";
+    for (const Esercizio& e : esercizi) {
+        csv += codificaAnsi(rigaCsv(e.r, e.quando)) + "\r\n";
+        testo += codificaAnsi(rigaTesto(e.r, e.quando)) + "\r\n";
+    }
+    c.record = int(esercizi.size());
+    QDir().mkpath(cartella);
+    for (const auto& [nome, dati] : {std::pair{FileCsv, csv}, std::pair{FileTesto, testo}}) {
+        QFile f(QDir(cartella).filePath(nome));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size())
+            return {};
+    }
+    return c;
 }
 
 } // namespace velmora::banco

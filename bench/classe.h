@@ -6,7 +6,9 @@
 
 #include "results/risultati.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace velmora::banco {
 
@@ -17,5 +19,19 @@ namespace velmora::banco {
 // written.
 bool scriviClasse(const QString& cartella, int record, quint32 seme = 2024,
                   qint64 righeDiErrori = -1);
+
+// A class as it really types its names: 24 pupils over eight months of lab sessions, where
+// everyone starts together and does a few exercises; the names as 8-year-olds type them (Caps
+// Lock, no accents, "Niccolo'", swapped order, double spaces, a letter dropped, doubled, swapped
+// or hit beside), among them look-alike pupils (Rossi Mario and Rossi Maria).
+struct ClasseReale
+{
+    QStringList alunni;           // the pupils, "Cognome Nome"
+    QHash<QString, int> alunnoDi; // every spelling written -> its pupil in `alunni`
+    int record = 0;
+};
+// Writes DatiLett.csv and DatiLett.txt in `cartella`; the class, or no pupils when a file cannot
+// be written.
+ClasseReale scriviClasseReale(const QString& cartella, int record = 4000, quint32 seme = 2026);
 
 } // namespace velmora::banco

@@ -22,5 +22,10 @@ QString FrasiLiv(int livello, float r);
 
 // Name shown to the pupil: "Livello 11" for level 1.
 QString nomeLivello(int livello);
+// What a level drills, for a teacher who does not know the bank: "m/mm, z/zz" for level 2.
+// Empty for any other level.
+QString contenutoLivello(int livello);
+// The name and what it drills, "Livello 12 — m/mm, z/zz": for the register, never for the pupil.
+QString etichettaLivello(int livello);
 
 } // namespace velmora

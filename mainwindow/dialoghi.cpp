@@ -2,11 +2,14 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "mainwindow/dialoghi.h"
 
+#include "mainwindow/completamentoalunni.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSpacerItem>
 #include <optional>
 
@@ -89,11 +92,20 @@ int eseguiDialogo(QDialog& dialogo)
 QString chiediTesto(QWidget* finestra, const QString& titolo, const QString& domanda,
                     const QString& proposta, bool* ok)
 {
+    return chiediNomeAlunno(finestra, titolo, domanda, proposta, ok, {});
+}
+
+QString chiediNomeAlunno(QWidget* finestra, const QString& titolo, const QString& domanda,
+                         const QString& proposta, bool* ok, const QList<AlunnoElencato>& alunni)
+{
     QInputDialog dialogo(finestra);
     dialogo.setWindowTitle(titolo);
     dialogo.setLabelText(domanda);
     dialogo.setTextValue(proposta);
     dialogo.setInputMode(QInputDialog::TextInput);
+    if (!alunni.isEmpty())
+        if (auto* campo = dialogo.findChild<QLineEdit*>())
+            new CompletamentoAlunni(alunni, campo);
     const bool accettato = eseguiDialogo(dialogo) == QDialog::Accepted;
     if (ok)
         *ok = accettato;

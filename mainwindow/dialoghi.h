@@ -6,6 +6,8 @@
 // Enter held down repeats: the repeats never answer a dialog, which would otherwise accept a name
 // proposed from the previous pupil before anyone read it.
 
+#include "results/elencoalunni.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -24,6 +26,11 @@ int eseguiDialogo(QDialog& dialogo);
 // A question with one line of text to edit: the text on OK; empty, with `ok` false, on Cancel.
 QString chiediTesto(QWidget* finestra, const QString& titolo, const QString& domanda,
                     const QString& proposta, bool* ok);
+
+// The same question, proposing as the pupil types the names of `alunni` that match (see
+// CompletamentoAlunni); any other text is taken as typed.
+QString chiediNomeAlunno(QWidget* finestra, const QString& titolo, const QString& domanda,
+                         const QString& proposta, bool* ok, const QList<AlunnoElencato>& alunni);
 
 // A message with OK; returns once it is closed.
 void mostraMessaggio(QWidget* finestra, QMessageBox::Icon icona, const QString& titolo,

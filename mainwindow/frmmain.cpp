@@ -33,6 +33,8 @@
 namespace velmora {
 
 namespace {
+// How long the name prompt waits for the class list on a share that does not answer.
+constexpr int AttesaElencoMs = 300;
 constexpr double LarghezzaOUT = 10560;
 constexpr double AltezzaOUT = 6915;
 constexpr double LarghezzaFrame1 = 10515;
@@ -126,7 +128,8 @@ class ClientePrincipale : public QWidget
 };
 
 frmMain::frmMain(Dichiarazioni& d, Esercizio& esercizio, Dipendenze dipendenze, QWidget* parent)
-    : QMainWindow(parent), m_d(d), m_esercizio(esercizio), m_dip(std::move(dipendenze))
+    : QMainWindow(parent), m_d(d), m_esercizio(esercizio), m_dip(std::move(dipendenze)),
+      m_attesaElencoMs(AttesaElencoMs)
 {
     setObjectName(QStringLiteral("frmMain"));
     if (m_dip.cartellaLavoro.isEmpty())
@@ -567,12 +570,20 @@ void frmMain::InserisciAlunno()
 {
     QString proposta = m_alunnoTxt->text();
     QString domanda = QStringLiteral("Inserisci prima il Cognome e poi il Nome");
+    // Read again at each prompt: the teacher may add a pupil while the lab works. A list that is
+    // slow to come never holds the prompt: the last one read serves.
+    const QList<AlunnoElencato> alunni =
+        m_letturaElenco
+            .leggi(leggiCartellaRisultati(LuoghiPercorso::dalSistema(m_dip.cartellaLavoro))
+                       .file(FileAlunni, m_dip.cartellaLavoro),
+                   m_attesaElencoMs)
+            .alunni;
     for (;;) {
         bool ok = false;
         // Spaces around a name are no part of it; a name of spaces alone is no name.
-        const QString risposta =
-            chiediTesto(this, QStringLiteral("Inserimento nome alunno"), domanda, proposta, &ok)
-                .trimmed();
+        const QString risposta = chiediNomeAlunno(this, QStringLiteral("Inserimento nome alunno"),
+                                                  domanda, proposta, &ok, alunni)
+                                     .trimmed();
         if (!ok || !risposta.isEmpty()) {
             m_d.NomeAlunno = ok ? risposta : QString();
             break;

@@ -6,6 +6,7 @@
 
 #include "exercise/bordo3d.h"
 #include "levels/livellim.h"
+#include "results/letturaelenco.h"
 #include "results/risultati.h"
 #include "state/adattamento.h"
 #include "state/dichiarazioni.h"
@@ -74,6 +75,8 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     void cmdLetItRain_Click();
     void mnuInfo_Click();
     void InserisciAlunno();
+    // How long the name prompt waits for the class list on a share that does not answer.
+    void impostaAttesaElenco(int ms) { m_attesaElencoMs = ms; }
     void Mnusuono_Click();
     void LivelliCmb_Change();
     void mnuEsci_Click();
@@ -182,6 +185,8 @@ class frmMain : public QMainWindow, public ScatolaLivelli
     bool m_startInCorso = false;
     QPointer<QWidget> m_fuocoPrimaDelMenu; // where the keys go back when F10's menus close
     QStringList m_avvisiPercorsoDetti;
+    LetturaElenco m_letturaElenco; // alunni.txt of the results folder
+    int m_attesaElencoMs;
     friend class ClientePrincipale;
 };
 

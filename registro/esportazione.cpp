@@ -129,7 +129,7 @@ QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quin
     righe.righe = qint64(indici.size());
     righe.riga = [&registro, &indici](qint64 i, Celle& c) {
         const Riga& x = registro.righe()[indici[size_t(i)]];
-        c.testo(0, registro.alunno(x.alunno).nome);
+        c.testo(0, registro.nomeMostrato(x.alunno));
         c.numero(1, x.livello);
         c.numero(2, x.battuteSeNote());
         c.numero(3, x.errori);
@@ -152,7 +152,7 @@ QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quin
     riepilogo.righe = qint64(voci->size());
     riepilogo.riga = [&registro, voci](qint64 i, Celle& c) {
         const VoceRiepilogo& v = (*voci)[size_t(i)];
-        c.testo(0, registro.alunno(v.alunno).nome);
+        c.testo(0, registro.nomeMostrato(v.alunno));
         c.numero(1, v.livello);
         c.numero(2, v.esercizi);
         c.numero(3, v.migliore);

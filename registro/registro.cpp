@@ -26,7 +26,11 @@ Formato altro(Formato f)
 
 void Registro::svuota()
 {
+    // The class list is the teacher's, not the files': it stays.
+    Alunni alunni = std::move(m_alunni);
+    alunni.svuota();
     *this = Registro();
+    m_alunni = std::move(alunni);
 }
 
 EsitoAggiunta Registro::aggiungi(const Lotto& lotto)
@@ -182,6 +186,66 @@ void Registro::togliDallAttesa(const Attesa& k, quint32 riga)
         m_seguente.remove(riga);
 }
 
+void Registro::impostaElenco(const QList<AlunnoElencato>& elenco)
+{
+    m_alunni.impostaElenco(elenco);
+    for (Riga& r : m_righe)
+        r.alunno = m_alunni.di(r.grafia);
+    m_ranghiValidi = false;
+}
+
+qsizetype Registro::fuoriElenco() const
+{
+    if (!m_alunni.conElenco())
+        return 0;
+    qsizetype n = 0;
+    for (qsizetype id = 0; id < m_alunni.numero(); ++id) {
+        const Alunno& a = m_alunni.alunno(quint32(id));
+        n += a.elencato < 0 && a.esercizi > 0;
+    }
+    return n;
+}
+
+QString Registro::nomeMostrato(quint32 alunno) const
+{
+    const Alunno& a = m_alunni.alunno(alunno);
+    if (!m_alunni.conElenco() || a.elencato >= 0)
+        return a.nome;
+    return a.nome + MarcaFuoriElenco;
+}
+
+std::vector<AttivitaAlunno> Registro::attivita(const std::vector<quint32>& indici,
+                                               const QDate& oggi,
+                                               const std::vector<char>& ammessi) const
+{
+    aggiornaRanghi();
+    const auto n = size_t(m_alunni.numero());
+    std::vector<AttivitaAlunno> perId(n);
+    for (size_t id = 0; id < n; ++id)
+        perId[id].alunno = quint32(id);
+    const qint64 daGiorno = oggi.toJulianDay() - (GiorniRecenti - 1);
+    const qint64 aGiorno = oggi.toJulianDay();
+    for (quint32 i : indici) {
+        const Riga& r = m_righe[i];
+        AttivitaAlunno& a = perId[r.alunno];
+        ++a.esercizi;
+        if (!a.ultimoIstante || r.istante() > *a.ultimoIstante)
+            a.ultimoIstante = r.istante();
+        a.ultimaSettimana += r.giorno >= daGiorno && r.giorno <= aGiorno;
+    }
+    std::vector<AttivitaAlunno> l;
+    for (size_t id = 0; id < n; ++id) {
+        const bool elencato = m_alunni.alunno(quint32(id)).elencato >= 0;
+        if ((elencato || perId[id].esercizi > 0) &&
+            (ammessi.empty() || id >= ammessi.size() || ammessi[id]))
+            l.push_back(perId[id]);
+    }
+    std::sort(l.begin(), l.end(), [this](const AttivitaAlunno& x, const AttivitaAlunno& y) {
+        return m_rangoAlunno[x.alunno] < m_rangoAlunno[y.alunno];
+    });
+    return l;
+}
+
 QList<int> Registro::livelli() const
 {
     quint32 visti = 0;
@@ -204,8 +268,13 @@ void Registro::aggiornaRanghi() const
     const auto n = size_t(m_alunni.numero());
     std::vector<quint32> alunni(n);
     std::iota(alunni.begin(), alunni.end(), 0u);
+    // A class list of a thousand names: each name's key made once, not at every comparison.
+    std::vector<QCollatorSortKey> chiavi;
+    chiavi.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        chiavi.push_back(collatore.sortKey(m_alunni.alunno(quint32(i)).nome));
     std::sort(alunni.begin(), alunni.end(), [&](quint32 x, quint32 y) {
-        const int c = collatore.compare(m_alunni.alunno(x).nome, m_alunni.alunno(y).nome);
+        const int c = chiavi[x].compare(chiavi[y]);
         return c != 0 ? c < 0 : m_alunni.alunno(x).chiave < m_alunni.alunno(y).chiave;
     });
     m_rangoAlunno.assign(n, 0);

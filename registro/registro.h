@@ -18,6 +18,9 @@
 
 namespace velmora::registro {
 
+// After a name the class list does not know.
+inline const QString MarcaFuoriElenco = QStringLiteral(" (non in elenco)");
+
 enum class Colonna { Alunno, Livello, Battute, Errori, Data, Ora, Frasi };
 inline constexpr int NumeroColonne = 7;
 
@@ -61,6 +64,16 @@ struct VoceRiepilogo
     qint64 ultimoIstante = 0;
 };
 
+// Per pupil, whatever the level: when the latest exercise was and how many there were lately.
+struct AttivitaAlunno
+{
+    quint32 alunno = 0;
+    int esercizi = 0;
+    std::optional<qint64> ultimoIstante; // unset: no exercise at all
+    int ultimaSettimana = 0;             // exercises in the 7 days up to today, today included
+};
+inline constexpr int GiorniRecenti = 7;
+
 struct Punto
 {
     qint64 istante = 0;
@@ -103,6 +116,13 @@ class Registro
     const Alunni& anagrafe() const { return m_alunni; }
     // Pupils with at least one exercise.
     qsizetype numeroAlunni() const { return m_alunni.conEsercizi(); }
+    // The class list: records are shown under its pupils (see Alunni); an empty list is none.
+    void impostaElenco(const QList<AlunnoElencato>& elenco);
+    bool conElenco() const { return m_alunni.conElenco(); }
+    // Pupils with exercises whose name the class list does not know.
+    qsizetype fuoriElenco() const;
+    // The name as the register shows it: a name the class list does not know is marked.
+    QString nomeMostrato(quint32 alunno) const;
     const Alunno& alunno(quint32 id) const { return m_alunni.alunno(id); }
     // The levels met, ascending.
     QList<int> livelli() const;
@@ -130,6 +150,10 @@ class Registro
                         Qt::SortOrder verso) const;
 
     std::vector<VoceRiepilogo> riepilogo(const std::vector<quint32>& indici) const;
+    // Every listed pupil and every other pupil of `indici`, in alphabetical order; the pupils
+    // `ammessi` lets through only (empty: all).
+    std::vector<AttivitaAlunno> attivita(const std::vector<quint32>& indici, const QDate& oggi,
+                                         const std::vector<char>& ammessi = {}) const;
     std::vector<SerieLivello> serieAlunno(quint32 alunno, const std::vector<quint32>& indici) const;
 
   private:

@@ -459,6 +459,30 @@ bool aggiungi(FileAperto& f)
 }
 } // namespace
 
+bool sostituisciFile(const QString& percorso, const QByteArray& contenuto, QString* errore)
+{
+    const QByteArray temporaneo = fileTemporaneo(percorso, contenuto);
+    int codice = temporaneo.isEmpty() ? errno : 0;
+    if (codice == 0) {
+        // On the disk before it takes the old file's place: never an empty file after a crash.
+        const int fd = ::open(temporaneo.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS))
+            codice = errno;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (codice == 0 &&
+        ::rename(temporaneo.constData(), QFile::encodeName(percorso).constData()) != 0)
+        codice = errno;
+    if (codice == 0)
+        return true;
+    if (!temporaneo.isEmpty())
+        ::unlink(temporaneo.constData());
+    if (errore)
+        *errore = motivoSistema(codice);
+    return false;
+}
+
 std::vector<EsitoAggiunta> appendiRighe(const std::vector<Aggiunta>& aggiunte)
 {
     std::vector<EsitoAggiunta> esiti(aggiunte.size());

@@ -77,6 +77,11 @@ struct EsitoAggiunta
 // alone where the folder has one.
 std::vector<EsitoAggiunta> appendiRighe(const std::vector<Aggiunta>& aggiunte);
 
+// Replaces the file at `percorso` whole or not at all: written beside it, shared as the folder's
+// entries are (see appendiRighe), then renamed over it. False with the reason in Italian.
+bool sostituisciFile(const QString& percorso, const QByteArray& contenuto,
+                     QString* errore = nullptr);
+
 struct EsitoSalvataggio
 {
     QStringList salvati; // results files that got the record

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/finestre/finestraregistro.h"
 
+#include "levels/bancafrasi.h"
+#include "registro/finestre/dialogoelenco.h"
 #include "registro/finestre/grafico.h"
 #include "registro/finestre/modelloregistro.h"
 #include "registro/finestre/modelloriepilogo.h"
@@ -57,6 +59,10 @@ constexpr double AltezzaGraficoMm = 125;
 constexpr double AltezzaGraficoErroriMm = 110;
 constexpr int TipiPerTabella = 5;              // columns of kinds a printed A4 table holds
 constexpr double AltezzaGraficoSchedaMm = 120; // leaves room for the text on one A4 page
+// The class list: how long opening a folder waits for it, and how often it is looked at again
+// (a teacher may edit it while the register is open).
+constexpr int AttesaElencoMs = 300;
+constexpr int ControlloElencoMs = 2000;
 
 QString nativo(const QString& percorso)
 {
@@ -156,7 +162,9 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
       m_tabella(nuovaTabella()), m_paginaAlunno(new PaginaAlunno),
       m_tabellaRiepilogo(nuovaTabella()), m_erroriAlunno(new ErroriAlunno),
       m_modelloErrori(new ModelloErroriClasse(this)),
-      m_erroriOrdinati(new QSortFilterProxyModel(this)), m_tabellaErrori(nuovaTabella())
+      m_erroriOrdinati(new QSortFilterProxyModel(this)), m_tabellaErrori(nuovaTabella()),
+      m_usaSenzaEsercizi(new QCheckBox(QStringLiteral("Senza &esercizi dal"))),
+      m_senzaEsercizi(new QDateEdit)
 {
     setWindowTitle(Titolo);
     m_sorgente->setObjectName(QStringLiteral("sorgente"));
@@ -264,7 +272,7 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     m_riepilogoOrdinato->setSortRole(ModelloRiepilogo::RuoloOrdine);
     m_tabellaRiepilogo->setObjectName(QStringLiteral("tabellaRiepilogo"));
     m_tabellaRiepilogo->setModel(m_riepilogoOrdinato);
-    larghezze(m_tabellaRiepilogo, {28, 7, 8, 14, 12, 12, 16});
+    larghezze(m_tabellaRiepilogo, {28, 24, 8, 14, 12, 12, 16, 18, 14});
     m_tabellaRiepilogo->horizontalHeader()->setSectionResizeMode(ModelloRiepilogo::Alunno,
                                                                  QHeaderView::Stretch);
     m_tabellaRiepilogo->sortByColumn(ModelloRiepilogo::Alunno, Qt::AscendingOrder);
@@ -303,7 +311,7 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
     m_schede->setObjectName(QStringLiteral("schede"));
     m_schede->addTab(m_tabella, QStringLiteral("&Registro"));
     m_schede->addTab(alunno, QStringLiteral("&Progressi dell'alunno"));
-    m_schede->addTab(m_tabellaRiepilogo, QStringLiteral("Riepilogo della &classe"));
+    m_schede->addTab(schedaRiepilogo(), QStringLiteral("Riepilogo della &classe"));
     m_schede->addTab(classe, QStringLiteral("&Errori per tipo"));
     connect(m_schede, &QTabWidget::currentChanged, this, [this](int scheda) {
         aggiornaViste(scheda);
@@ -335,6 +343,9 @@ FinestraRegistro::FinestraRegistro(const QString& cartellaLavoro, OpzioniSorvegl
             [this](const std::shared_ptr<const Lettura>& l) { mostraLettura(*l); });
     connect(&m_sorveglianza, &Sorveglianza::lettiErrori, this,
             [this](const std::shared_ptr<LetturaErrori>& l) { mostraErrori(l); });
+    m_controlloElenco.setInterval(ControlloElencoMs);
+    connect(&m_controlloElenco, &QTimer::timeout, this, [this] { aggiornaElenco(0); });
+    m_controlloElenco.start();
     connect(m_modello, &ModelloRegistro::datiCambiati, this, [this] {
         aggiornaLivelli();
         aggiornaNomi();
@@ -398,6 +409,9 @@ void FinestraRegistro::costruisciMenu()
         else
             segui(m_csv, m_testo, false, m_avvisoPercorso);
     });
+    QMenu* classe = menuBar()->addMenu(QStringLiteral("Cla&sse"));
+    classe->addAction(QStringLiteral("&Elenco alunni..."), this,
+                      &FinestraRegistro::azioneElencoAlunni);
     QMenu* aiuto = menuBar()->addMenu(QStringLiteral("&?"));
     aiuto->addAction(QStringLiteral("&Informazioni"), this, [this] {
         QMessageBox::about(
@@ -508,6 +522,7 @@ void FinestraRegistro::segui(const QString& csv, const QString& testo, bool fiss
     Lettura vuota;
     vuota.daCapo = true;
     m_modello->applica(vuota);
+    aggiornaElenco(AttesaElencoMs);
     aggiornaSorgente();
     m_sorveglianza.segui(csv, testo, fisso, m_generazione);
 }
@@ -668,6 +683,9 @@ void FinestraRegistro::aggiornaStato()
     parti << plurale(tutti, QStringLiteral("esercizio"), QStringLiteral("esercizi")) +
                  QStringLiteral(" di ") +
                  plurale(r.numeroAlunni(), QStringLiteral("alunno"), QStringLiteral("alunni"));
+    if (const qsizetype fuori = r.fuoriElenco(); fuori > 0)
+        parti << plurale(fuori, QStringLiteral("nome non è nell'elenco degli alunni"),
+                         QStringLiteral("nomi non sono nell'elenco degli alunni"));
     if (mostrati != tutti)
         parti << QStringLiteral("%1 mostrati dai filtri").arg(mostrati);
     const StatoFile& csv = m_file[size_t(Formato::Csv)];
@@ -746,7 +764,7 @@ void FinestraRegistro::aggiornaLivelli()
     m_filtroLivello->clear();
     m_filtroLivello->addItem(QStringLiteral("Tutti i livelli"), 0);
     for (int n : m_modello->registro().livelli())
-        m_filtroLivello->addItem(QStringLiteral("Livello %1").arg(n), n);
+        m_filtroLivello->addItem(etichettaLivello(n - 10), n);
     const int i = m_filtroLivello->findData(scelto);
     m_filtroLivello->setCurrentIndex(std::max(0, i));
     // A level that vanished with a re-read file: show everything rather than nothing.
@@ -763,6 +781,57 @@ void FinestraRegistro::aggiornaNomi()
         voce->setData(r.alunno(id).chiave, CompletamentoAlunni::RuoloChiave);
         m_nomiAlunni->appendRow(voce);
     }
+}
+
+void FinestraRegistro::azioneElencoAlunni()
+{
+    // Proposals and merges read the register: it must not change while the dialog is open.
+    m_modello->sospendi();
+    DialogoElencoAlunni dialogo(QDir(m_cartella).filePath(FileAlunni), m_modello->registro(), this);
+    const bool salvato = dialogo.exec() == QDialog::Accepted;
+    m_modello->riprendi();
+    if (salvato) {
+        aggiornaElenco(AttesaElencoMs);
+        statusBar()->showMessage(QStringLiteral("Elenco degli alunni salvato in %1.")
+                                     .arg(nativo(QDir(m_cartella).filePath(FileAlunni))),
+                                 8000);
+    }
+}
+
+void FinestraRegistro::aggiornaElenco(int attesaMs)
+{
+    if (m_cartella.isEmpty())
+        return;
+    const ElencoAlunni e = m_letturaElenco.leggi(QDir(m_cartella).filePath(FileAlunni), attesaMs);
+    if (e.alunni != m_modello->registro().anagrafe().elenco() && m_modello->impostaElenco(e.alunni))
+        aggiornaStato();
+}
+
+QWidget* FinestraRegistro::schedaRiepilogo()
+{
+    m_usaSenzaEsercizi->setObjectName(QStringLiteral("usaSenzaEsercizi"));
+    m_senzaEsercizi->setObjectName(QStringLiteral("senzaEsercizi"));
+    m_senzaEsercizi->setCalendarPopup(true);
+    m_senzaEsercizi->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_senzaEsercizi->setDate(QDate::currentDate().addDays(-GiorniRecenti));
+    m_senzaEsercizi->setEnabled(false);
+    const auto cambiato = [this] {
+        m_senzaEsercizi->setEnabled(m_usaSenzaEsercizi->isChecked());
+        m_vistePronte[int(Scheda::Riepilogo)] = false;
+        aggiornaViste(m_schede->currentIndex());
+    };
+    connect(m_usaSenzaEsercizi, &QCheckBox::toggled, this, cambiato);
+    connect(m_senzaEsercizi, &QDateEdit::dateChanged, this, cambiato);
+    auto* scheda = new QWidget;
+    auto* filtro = new QHBoxLayout;
+    filtro->addWidget(m_usaSenzaEsercizi);
+    filtro->addWidget(m_senzaEsercizi);
+    filtro->addStretch(1);
+    auto* colonna = new QVBoxLayout(scheda);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->addLayout(filtro);
+    colonna->addWidget(m_tabellaRiepilogo, 1);
+    return scheda;
 }
 
 Filtro FinestraRegistro::filtroSenzaAlunno() const
@@ -793,7 +862,7 @@ QString FinestraRegistro::descrizioneFiltro() const
     if (!f.alunno.trimmed().isEmpty())
         d << QStringLiteral("alunno: \"%1\"").arg(f.alunno.trimmed());
     if (f.livello > 0)
-        d << QStringLiteral("Livello %1").arg(f.livello);
+        d << etichettaLivello(f.livello - 10);
     if (!f.da.isNull())
         d << QStringLiteral("dal %1").arg(f.da.toString(QStringLiteral("dd/MM/yyyy")));
     if (!f.a.isNull())
@@ -821,7 +890,10 @@ void FinestraRegistro::aggiornaViste(int scheda)
         m_erroriAlunno->aggiorna(m_modello->registro(), m_errori, m_paginaAlunno->alunnoScelto(),
                                  righe);
     } else if (scheda == int(Scheda::Riepilogo)) {
-        m_riepilogo->aggiorna(m_modello->registro(), m_modello->ordine());
+        m_riepilogo->aggiorna(m_modello->registro(), m_modello->ordine(),
+                              m_modello->registro().alunniAmmessi(m_modello->filtro().alunno),
+                              QDate::currentDate(),
+                              m_usaSenzaEsercizi->isChecked() ? m_senzaEsercizi->date() : QDate());
     } else if (scheda == int(Scheda::Errori)) {
         m_modelloErrori->aggiorna(m_modello->registro(), m_errori, m_modello->ordine());
     }
@@ -941,7 +1013,7 @@ std::unique_ptr<Documento> FinestraRegistro::documento(Scheda scheda, QString* e
         TabellaStampa t;
         for (int c = 0; c < ModelloRiepilogo::Numero; ++c)
             t.intestazioni << ModelloRiepilogo::intestazione(c);
-        t.pesi = {20, 7, 8, 16, 14, 14, 17};
+        t.pesi = {16, 13, 6, 16, 12, 7, 12, 12, 7};
         t.righe = righe->size();
         t.riga = [righe](qint64 i) { return (*righe)[i]; };
         d->tabella(std::move(t));

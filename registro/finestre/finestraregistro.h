@@ -8,6 +8,7 @@
 #include "registro/esportazione.h"
 #include "registro/finestre/sorveglianza.h"
 #include "registro/registro.h"
+#include "results/letturaelenco.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -115,6 +116,11 @@ class FinestraRegistro : public QMainWindow
     void aggiornaStato();
     void aggiornaLivelli();
     void aggiornaNomi();
+    // Reads alunni.txt of the folder, waiting for it at most `attesaMs`, and shows the records
+    // under its pupils when it changed.
+    void aggiornaElenco(int attesaMs);
+    // The class summary's tab: who has not practised since a day, and the table.
+    QWidget* schedaRiepilogo();
     void filtroCambiato();
     void aggiornaViste();
     void aggiornaViste(int scheda);
@@ -144,6 +150,8 @@ class FinestraRegistro : public QMainWindow
     void azioneEsportaPdf();
     void azioneStampa();
     void azioneStampaSchede();
+    // Classe › Elenco alunni…: the class list, made and kept by the teacher.
+    void azioneElencoAlunni();
 
     QString m_cartellaLavoro;
     Sorveglianza m_sorveglianza;
@@ -170,6 +178,10 @@ class FinestraRegistro : public QMainWindow
     QSortFilterProxyModel* m_erroriOrdinati;
     QTableView* m_tabellaErrori;
     QTimer m_ritardoFiltro;
+    QCheckBox* m_usaSenzaEsercizi;
+    QDateEdit* m_senzaEsercizi;
+    LetturaElenco m_letturaElenco;
+    QTimer m_controlloElenco;
     QMenu* m_menuFile = nullptr;
     QAction* m_azioneXlsx = nullptr;
     QAction* m_azionePdf = nullptr;

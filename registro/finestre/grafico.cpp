@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/finestre/grafico.h"
 
+#include "levels/bancafrasi.h"
+
 #include "registro/grafici.h"
 
 #include <QFontMetricsF>
@@ -187,7 +189,7 @@ void disegnaProgressi(QPainter& p, const QRectF& dove, const std::vector<SerieLi
     double ly = dove.top() + riga / 2;
     for (const SerieLivello& s : serie) {
         const AspettoLivello a = aspettoLivello(s.livello);
-        const QString nome = QStringLiteral("Livello %1").arg(s.livello);
+        const QString nome = etichettaLivello(s.livello - 10);
         const double largo = campione + mm + fm.horizontalAdvance(nome) + 4 * mm;
         if (lx + largo > dove.right() && lx > dove.left()) {
             lx = dove.left();

@@ -46,7 +46,7 @@ QString testo(const Registro& registro, const Riga& r, Colonna c)
 {
     switch (c) {
     case Colonna::Alunno:
-        return registro.alunno(r.alunno).nome;
+        return registro.nomeMostrato(r.alunno);
     case Colonna::Livello:
         return QString::number(r.livello);
     case Colonna::Battute:
@@ -146,6 +146,16 @@ void ModelloRegistro::impostaFiltro(const Filtro& f)
     if (m_colonna >= 0)
         m_registro.ordina(m_ordine, Colonna(m_colonna), m_verso);
     endResetModel();
+}
+
+bool ModelloRegistro::impostaElenco(const QList<AlunnoElencato>& elenco)
+{
+    if (m_sospeso > 0)
+        return false;
+    m_registro.impostaElenco(elenco);
+    impostaFiltro(m_filtro);
+    emit datiCambiati();
+    return true;
 }
 
 void ModelloRegistro::sospendi()

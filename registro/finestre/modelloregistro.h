@@ -36,6 +36,9 @@ class ModelloRegistro : public QAbstractTableModel
     static QString intestazione(Colonna c);
 
     void applica(const Lettura& lettura);
+    // The class list: records go to its pupils. False while suspended: the register must not
+    // change then, so the list waits.
+    bool impostaElenco(const QList<AlunnoElencato>& elenco);
     void impostaFiltro(const Filtro& f);
     // While suspended the register does not change: readings wait, in order, until it resumes.
     // Sorting and filtering go on. Another thread may then read the register.

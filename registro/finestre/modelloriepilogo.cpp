@@ -2,27 +2,43 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/finestre/modelloriepilogo.h"
 
+#include "levels/bancafrasi.h"
+
 #include <QDateTime>
+#include <QFont>
 
 namespace velmora::registro {
 
 ModelloRiepilogo::ModelloRiepilogo(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ModelloRiepilogo::aggiorna(const Registro& registro, const std::vector<quint32>& indici)
+void ModelloRiepilogo::aggiorna(const Registro& registro, const std::vector<quint32>& indici,
+                                const std::vector<char>& ammessi, const QDate& oggi,
+                                const QDate& senzaEserciziDal)
 {
     beginResetModel();
     m_voci.clear();
     const std::vector<VoceRiepilogo> voci = registro.riepilogo(indici);
-    // The summary comes in alphabetical and level order: its position is the sort key.
+    // Both come in alphabetical order (and the summary in level order): the position is the
+    // sort key.
+    auto v = voci.begin();
     int rangoAlunno = -1;
-    qint64 alunnoPrecedente = -1;
-    for (const VoceRiepilogo& v : voci) {
-        if (v.alunno != alunnoPrecedente) {
-            ++rangoAlunno;
-            alunnoPrecedente = v.alunno;
+    for (const AttivitaAlunno& a : registro.attivita(indici, oggi, ammessi)) {
+        ++rangoAlunno;
+        const bool ancoraAttivo =
+            a.ultimoIstante && QDate::fromJulianDay(*a.ultimoIstante / 86400) >= senzaEserciziDal;
+        const auto fine = std::find_if(
+            v, voci.end(), [&a](const VoceRiepilogo& x) { return x.alunno != a.alunno; });
+        if (senzaEserciziDal.isValid() && ancoraAttivo) {
+            v = fine;
+            continue;
         }
-        m_voci.push_back(Voce{registro.alunno(v.alunno).nome, QString::number(v.livello),
-                              rangoAlunno, v.livello, v});
+        const QString nome = registro.nomeMostrato(a.alunno);
+        const bool fuori = registro.conElenco() && registro.alunno(a.alunno).elencato < 0;
+        if (v == fine)
+            m_voci.push_back(Voce{nome, {}, rangoAlunno, 0, VoceRiepilogo{a.alunno}, a, fuori});
+        for (; v != fine; ++v)
+            m_voci.push_back(Voce{nome, etichettaLivello(v->livello - 10), rangoAlunno, v->livello,
+                                  *v, a, fuori});
     }
     endResetModel();
 }
@@ -44,6 +60,10 @@ QString ModelloRiepilogo::intestazione(int colonna)
         return QStringLiteral("Errori ultimo");
     case UltimaData:
         return QStringLiteral("Ultimo esercizio");
+    case UltimoAlunno:
+        return QStringLiteral("Ultimo a ogni livello");
+    case Settimana:
+        return QStringLiteral("Ultimi %1 giorni").arg(GiorniRecenti);
     }
     return {};
 }
@@ -51,6 +71,15 @@ QString ModelloRiepilogo::intestazione(int colonna)
 QString ModelloRiepilogo::testo(const Voce& v, int colonna) const
 {
     const auto numero = [](std::optional<qint64> n) { return n ? QString::number(*n) : QString(); };
+    const auto data = [](qint64 istante) {
+        return QDateTime(QDate::fromJulianDay(istante / 86400),
+                         QTime(0, 0).addSecs(int(istante % 86400)))
+            .toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    };
+    // A listed pupil without exercises has one row, empty but for the name and its zeros.
+    if (v.v.esercizi == 0 && colonna != Alunno && colonna != Esercizi && colonna != Settimana &&
+        colonna != UltimoAlunno)
+        return {};
     switch (colonna) {
     case Alunno:
         return v.alunno;
@@ -65,9 +94,11 @@ QString ModelloRiepilogo::testo(const Voce& v, int colonna) const
     case UltimiErrori:
         return QString::number(v.v.ultimiErrori);
     case UltimaData:
-        return QDateTime(QDate::fromJulianDay(v.v.ultimoIstante / 86400),
-                         QTime(0, 0).addSecs(int(v.v.ultimoIstante % 86400)))
-            .toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        return data(v.v.ultimoIstante);
+    case UltimoAlunno:
+        return v.attivita.ultimoIstante ? data(*v.attivita.ultimoIstante) : QStringLiteral("mai");
+    case Settimana:
+        return QString::number(v.attivita.ultimaSettimana);
     }
     return {};
 }
@@ -99,8 +130,13 @@ QVariant ModelloRiepilogo::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return testo(v, c);
     if (role == Qt::TextAlignmentRole)
-        return c == Alunno ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                           : int(Qt::AlignRight | Qt::AlignVCenter);
+        return c == Alunno || c == Livello ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                           : int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::FontRole && c == Alunno && v.fuoriElenco) {
+        QFont corsivo;
+        corsivo.setItalic(true);
+        return corsivo;
+    }
     if (role == RuoloOrdine) {
         // Ties of every column fall back to pupil, then level.
         const qint64 base = qint64(v.rangoAlunno) * 100000 + v.rangoLivello;
@@ -119,7 +155,11 @@ QVariant ModelloRiepilogo::data(const QModelIndex& index, int role) const
         case UltimiErrori:
             return QVariant(v.v.ultimiErrori);
         case UltimaData:
-            return QVariant(v.v.ultimoIstante);
+            return v.v.esercizi > 0 ? QVariant(v.v.ultimoIstante) : QVariant();
+        case UltimoAlunno:
+            return v.attivita.ultimoIstante ? QVariant(*v.attivita.ultimoIstante) : QVariant();
+        case Settimana:
+            return QVariant(qint64(v.attivita.ultimaSettimana) * 100000000 + base);
         }
     }
     return {};

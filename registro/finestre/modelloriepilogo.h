@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
-// The class summary: one row per pupil and level.
+// The class summary: one row per pupil and level, and one for each listed pupil without
+// exercises; beside each row, when the pupil last practised at any level and how often lately.
 
 #include "registro/registro.h"
 
@@ -14,13 +15,28 @@ class ModelloRiepilogo : public QAbstractTableModel
 {
     Q_OBJECT
   public:
-    enum Colonna { Alunno, Livello, Esercizi, Migliore, Ultimo, UltimiErrori, UltimaData, Numero };
+    enum Colonna {
+        Alunno,
+        Livello,
+        Esercizi,
+        Migliore,
+        Ultimo,
+        UltimiErrori,
+        UltimaData,
+        UltimoAlunno,
+        Settimana,
+        Numero
+    };
     // The value a column sorts by (numbers as numbers, an unset rate below every rate).
     // Invalid for a rate never computed.
     static constexpr int RuoloOrdine = Qt::UserRole + 1;
 
     explicit ModelloRiepilogo(QObject* parent = nullptr);
-    void aggiorna(const Registro& registro, const std::vector<quint32>& indici);
+    // `ammessi`: the pupils the name filter lets through (empty: all); `oggi`: the last of the
+    // recent days; with `senzaEserciziDal` valid, only the pupils without exercises since then.
+    void aggiorna(const Registro& registro, const std::vector<quint32>& indici,
+                  const std::vector<char>& ammessi = {}, const QDate& oggi = QDate::currentDate(),
+                  const QDate& senzaEserciziDal = {});
     static QString intestazione(int colonna);
     QStringList testiRiga(int riga) const;
 
@@ -37,6 +53,8 @@ class ModelloRiepilogo : public QAbstractTableModel
         int rangoAlunno;
         int rangoLivello;
         VoceRiepilogo v;
+        AttivitaAlunno attivita;
+        bool fuoriElenco = false; // the class list does not know the name
     };
     QString testo(const Voce& v, int colonna) const;
     std::vector<Voce> m_voci;

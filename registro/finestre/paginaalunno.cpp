@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "registro/finestre/paginaalunno.h"
 
+#include "levels/bancafrasi.h"
+
 #include "registro/finestre/grafico.h"
 
 #include <QComboBox>
@@ -95,7 +97,7 @@ QList<QStringList> PaginaAlunno::righeRiepilogo() const
         if (v.alunno != quint32(m_alunno))
             continue;
         righe << QStringList{
-            QString::number(v.livello),
+            etichettaLivello(v.livello - 10),
             QString::number(v.esercizi),
             numero(v.migliore),
             numero(v.ultimo),

@@ -3,6 +3,7 @@
 // The register's real window over real results files written by the real writer, driven by
 // mouse and keys; appends from another process while it is open.
 
+#include "levels/bancafrasi.h"
 #include "registro/finestre/finestraregistro.h"
 #include "registro/finestre/modelloregistro.h"
 #include "registro/finestre/paginaalunno.h"
@@ -260,7 +261,7 @@ void TestFinestraRegistro::ilFiltroDellAlunnoSiScriveComeViene()
     QCOMPARE(colonna(r.m(), Colonna::Alunno), QStringList({"Niccolò Fabbri", "Niccolò Fabbri"}));
 
     auto* livello = r.f.findChild<QComboBox*>(QStringLiteral("filtroLivello"));
-    livello->setCurrentIndex(livello->findText(QStringLiteral("Livello 13")));
+    livello->setCurrentIndex(livello->findText(etichettaLivello(3)));
     QCOMPARE(r.m()->rowCount(), 1);
 }
 
@@ -449,11 +450,13 @@ void TestFinestraRegistro::ilRiepilogoHaUnaRigaPerAlunnoELivello()
             t << s->index(i, k).data().toString();
         righe << t.join(u'|');
     }
-    QCOMPARE(righe, QStringList({"Bianchi Anna|12|1|95|95", "Niccolò Fabbri|11|1||",
-                                 "Rossi Mario|11|1|80|80", "Rossi Mario|12|1|120|120"}));
+    const QString l11 = etichettaLivello(1);
+    const QString l12 = etichettaLivello(2);
+    QCOMPARE(righe,
+             QStringList({"Bianchi Anna|" + l12 + "|1|95|95", "Niccolò Fabbri|" + l11 + "|1||",
+                          "Rossi Mario|" + l11 + "|1|80|80", "Rossi Mario|" + l12 + "|1|120|120"}));
     // By best rate, either way: the pupil with no rate stays last.
-    for (const QString& prima :
-         {QStringLiteral("Rossi Mario|11"), QStringLiteral("Rossi Mario|12")}) {
+    for (const QString& prima : {"Rossi Mario|" + l11, "Rossi Mario|" + l12}) {
         clicIntestazione(r.f.tabellaRiepilogo(), 3);
         QCOMPARE(s->index(0, 0).data().toString() + u'|' + s->index(0, 1).data().toString(), prima);
         QCOMPARE(s->index(3, 0).data().toString(), QStringLiteral("Niccolò Fabbri"));
