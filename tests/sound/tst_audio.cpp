@@ -135,6 +135,7 @@ class TestAudio : public QObject
     void ilLivelloDelSinkInDecibel();
     void senzaServerAudioTuttoFunziona();
     void ilSuonoTornaQuandoTornaIlServer();
+    void laMusicaTornaAlLivelloDellaManopola();
 };
 
 void TestAudio::initTestCase()
@@ -541,6 +542,47 @@ void TestAudio::ilSuonoTornaQuandoTornaIlServer()
     p.finestra->Knob2()->setValue(60);
     QTRY_VERIFY2(std::abs(decibelSink() - decibelVolume(60)) < 1.0,
                  qPrintable(QString::number(decibelSink())));
+    serverAudio(false);
+}
+
+// The sound server restarts while the music plays: the new one starts at its own 0 dB, and the
+// music that comes back through it must come back at the knob's level from its first sample.
+void TestAudio::laMusicaTornaAlLivelloDellaManopola()
+{
+    if (!qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER")) {
+        eseguiFiglio(QStringLiteral("laMusicaTornaAlLivelloDellaManopola"));
+        return;
+    }
+    serverAudio(true);
+    Programma p(false, true, true);
+    QFile brano(p.cartella.filePath(QStringLiteral("trentatre.mid")));
+    QVERIFY(brano.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    brano.write(branoDiProva(12, 240, 240)); // a steady organ for three seconds
+    brano.close();
+    p.finestra->azione(QStringLiteral("mnuInfo"))->trigger();
+    p.finestra->Knob2()->setValue(50);
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    QTRY_VERIFY(std::abs(decibelSink() - decibelVolume(50)) < 1.0);
+    QTest::qWait(300);
+
+    serverAudio(false);
+    serverAudio(true);
+    QVERIFY2(decibelSink() > -0.5, qPrintable(QString::number(decibelSink())));
+    Registrazione r;
+    QVERIFY(r.attiva());
+    const double acceso = r.adesso();
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger(); // off
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger(); // on: a new connection
+    const double livello = decibelSink();
+    QTest::qWait(1500);
+    r.ferma();
+    QVERIFY2(std::abs(livello - decibelVolume(50)) < 1.0, qPrintable(QString::number(livello)));
+    const double primo = r.primoSuono(acceso);
+    QVERIFY2(primo >= 0, "the music did not come back");
+    // A level set only after the music started would show as a louder start.
+    const int inizio = r.picco(primo, primo + 0.1);
+    const int poi = r.picco(primo + 0.15, primo + 1.0);
+    QVERIFY2(inizio < poi * 1.5, qPrintable(QStringLiteral("%1 then %2").arg(inizio).arg(poi)));
     serverAudio(false);
 }
 
