@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <pulse/pulseaudio.h>
 #include <thread>
@@ -22,9 +23,9 @@ Q_LOGGING_CATEGORY(lcSuoni, "velmora.suoni", QtWarningMsg)
 
 namespace {
 // What the server holds ahead of what it plays. On a busy old PC a program's thread runs tens of
-// milliseconds late, at times a hundred or more (measured under a compile on both cores: holes up
-// to 16 ms with an 11 ms buffer, up to 205 ms with a mixing thread of its own and an 80 ms
-// reserve at load 9); the reserve covers that, and costs only rewriting it when a cue starts.
+// milliseconds late, at times more than a hundred (measured under a compile on both cores at load
+// 9: a thread sleeping 10 ms at a time woke up to 162 ms late); the reserve covers that, and costs
+// only rewriting it when a cue starts.
 constexpr int RiservaMs = 250;
 // The latency the server's sink is asked for: what a new cue waits for at most, beyond the
 // margin below.
@@ -33,7 +34,7 @@ constexpr int LatenzaSinkMs = 10;
 constexpr int PeriodoMs = 10;
 // A new cue is written this far after the last frame the sink may already have taken, so that
 // the write reaches the server before the sink reaches it.
-constexpr int MargineMs = 8;
+constexpr int MargineMs = 15;
 // The sink's holding is known only from the timing reports, which catch it at random moments: at
 // least this much is assumed.
 constexpr int LatenzaSinkMinimaMs = 5;
@@ -41,6 +42,8 @@ constexpr int LatenzaSinkMinimaMs = 5;
 // letters would carry throughout: once no cue has sounded for a while the stream closes, and the
 // next cue opens it again (a few milliseconds).
 constexpr int RiposoMs = 2000;
+// Timing reports older than this no longer count (the sink's clock drifts from the system's).
+constexpr qint64 FinestraScartiUs = 10'000'000;
 // How long connecting to the server may take before the cues give up until the next exercise.
 constexpr int AttesaServerMs = 3000;
 
@@ -49,9 +52,11 @@ constexpr qint64 frame(double ms)
     return qint64(ms * FrequenzaMissaggio / 1000);
 }
 
-qint64 frameDaMicrosecondi(pa_usec_t us)
+qint64 frameDaMicrosecondi(qint64 us)
 {
-    return qint64(us) * FrequenzaMissaggio / 1000000;
+    // Clock times too, in microseconds since 1970: no overflow at 48 frames a millisecond.
+    static_assert(FrequenzaMissaggio % 1000 == 0);
+    return us * (FrequenzaMissaggio / 1000) / 1000;
 }
 
 // Any WAV that SDL reads, as mono floats at the mixing rate.
@@ -309,6 +314,8 @@ class UscitaEffetti
         }
         m_scritto = 0;
         m_sinkMassimo = 0;
+        m_scarti.clear();
+        m_ultimoRapporto = {};
         m_missaggio.azzera();
         // Where the server is on the time line, before the first cue is placed on it.
         if (pa_operation* o = pa_stream_update_timing_info(m_flusso, nullptr, nullptr)) {
@@ -365,15 +372,39 @@ class UscitaEffetti
         m_contesto = nullptr;
     }
 
-    // The frame being played now, from the server's last timing report.
+    // The frame being played now. Each timing report gives the stream's position against the
+    // clock; as the stream never stops (no prebuffering), that offset is the same in every report
+    // but for the sink's drift. A report can only show it too small (the server took its clock
+    // reading late, measured: by up to 106 ms on a busy PC), never too large: the largest offset
+    // of the last seconds is the one to trust.
     qint64 suonatoOra()
     {
+        const qint64 adesso = microsecondiOra();
         const pa_timing_info* t = pa_stream_get_timing_info(m_flusso);
-        if (!t)
+        if (t && (t->timestamp.tv_sec != m_ultimoRapporto.tv_sec ||
+                  t->timestamp.tv_usec != m_ultimoRapporto.tv_usec)) {
+            m_ultimoRapporto = t->timestamp;
+            const qint64 nelSink = frameDaMicrosecondi(qint64(t->sink_usec));
+            m_sinkMassimo = std::max(m_sinkMassimo, nelSink);
+            const qint64 quando = qint64(pa_timeval_load(&t->timestamp));
+            m_scarti.push_back({quando, t->read_index / 2 - nelSink - frameDaMicrosecondi(quando)});
+            qCDebug(lcSuoni, "timing: position %lld, offset %lld",
+                    qlonglong(t->read_index / 2 - nelSink), qlonglong(m_scarti.back().second));
+        }
+        while (m_scarti.size() > 1 && m_scarti.front().first < adesso - FinestraScartiUs)
+            m_scarti.pop_front();
+        if (m_scarti.empty())
             return m_scritto;
-        const qint64 nelSink = frameDaMicrosecondi(t->sink_usec);
-        m_sinkMassimo = std::max(m_sinkMassimo, nelSink);
-        return t->read_index / 2 - nelSink + frameDaMicrosecondi(pa_timeval_age(&t->timestamp));
+        qint64 scarto = m_scarti.front().second;
+        for (const auto& [quando, s] : m_scarti)
+            scarto = std::max(scarto, s);
+        return frameDaMicrosecondi(adesso) + scarto;
+    }
+
+    static qint64 microsecondiOra()
+    {
+        timeval tv;
+        return qint64(pa_timeval_load(pa_gettimeofday(&tv)));
     }
 
     // The first frame a change can still reach: the sink may already hold up to its latency
@@ -444,6 +475,8 @@ class UscitaEffetti
     std::vector<qint16> m_buffer;
     qint64 m_scritto = 0; // the time line's end, as sent to the server
     qint64 m_sinkMassimo = 0;
+    timeval m_ultimoRapporto{};
+    std::deque<std::pair<qint64, qint64>> m_scarti; // report's time (us), position - clock
     int m_riservaMs;
     qint64 m_riserva;
     bool m_fallita = false;
