@@ -135,6 +135,7 @@ frmMain::frmMain(Dichiarazioni& d, Esercizio& esercizio, Dipendenze dipendenze, 
     if (m_dip.cartellaLavoro.isEmpty())
         m_dip.cartellaLavoro = QDir::currentPath();
     m_volume = std::make_unique<Volume>(m_dip.dispositivoMixer);
+    impostaPrimaDiSuonare(this, [this] { m_volume->riafferma(); });
     m_mci33 = m_dip.musica ? m_dip.musica : new MciMidi(this);
     m_mci33->setParent(this);
     m_mci33->setObjectName(QStringLiteral("Mci33"));
@@ -150,7 +151,10 @@ frmMain::frmMain(Dichiarazioni& d, Esercizio& esercizio, Dipendenze dipendenze, 
     connect(&m_esercizio, &Esercizio::finito, this, [this] { m_startInCorso = false; });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    togliPrimaDiSuonare(this);
+}
 
 void frmMain::setFinestraGioco(QWidget* gioco)
 {

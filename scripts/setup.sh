@@ -5,7 +5,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config clang-format
       qt6-base-dev libqt6opengl6-dev qt6-charts-dev libxlsxwriter-dev
-      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins libsdl2-mixer-dev
+      libfluidsynth-dev libasound2-dev libpulse-dev libasound2-plugins libsdl2-dev
       timgm6mb-soundfont fonts-liberation fonts-dejavu-core
       qt6-translations-l10n qt6-svg-dev
       dpkg-dev file appstream desktop-file-utils lintian man-db git

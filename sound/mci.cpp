@@ -8,6 +8,36 @@
 
 namespace velmora {
 
+namespace {
+struct PrimaDiSuonare
+{
+    const void* proprietario = nullptr;
+    std::function<void()> azione;
+};
+PrimaDiSuonare& primaDiSuonareAttuale()
+{
+    static PrimaDiSuonare p;
+    return p;
+}
+} // namespace
+
+void impostaPrimaDiSuonare(const void* proprietario, std::function<void()> azione)
+{
+    primaDiSuonareAttuale() = {proprietario, std::move(azione)};
+}
+
+void togliPrimaDiSuonare(const void* proprietario)
+{
+    if (primaDiSuonareAttuale().proprietario == proprietario)
+        primaDiSuonareAttuale() = {};
+}
+
+void primaDiSuonare()
+{
+    if (primaDiSuonareAttuale().azione)
+        primaDiSuonareAttuale().azione();
+}
+
 QString trovaFileSuono(const QString& nome)
 {
     if (nome.isEmpty())

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -36,6 +37,13 @@ class Mci : public QObject
   private:
     QString m_fileName;
 };
+
+// Called by a player just before it opens a new connection to a sound server: a server that
+// went away and came back starts at its own default level, and the knob's level must be set
+// there before any sound. `proprietario` is the one that set it, and the only one to clear it.
+void impostaPrimaDiSuonare(const void* proprietario, std::function<void()> azione);
+void togliPrimaDiSuonare(const void* proprietario);
+void primaDiSuonare();
 
 // Where a sound file is looked for: the working directory first, then the installed data folder.
 QString trovaFileSuono(const QString& nome);

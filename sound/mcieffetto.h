@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #pragma once
-// Player for the short cues, on SDL2_mixer: every player has a mixing channel of its own on one
-// shared low-latency output, so a restarted cue starts at once from its first sample.
+// Player for the short cues. All players of the process share one stream to the sound server,
+// mixed by the program itself (see missaggio.h): the server holds a reserve of tens of
+// milliseconds, so a busy PC that runs the mixing late leaves no gap, and a new cue is written
+// over the part of the reserve not yet played, so it is heard at once.
 
 #include "sound/mci.h"
+#include "sound/missaggio.h"
 
-struct Mix_Chunk;
+#include <memory>
 
 namespace velmora {
 
@@ -23,11 +26,14 @@ class MciEffetto : public Mci
   private:
     void apri();
 
-    Mix_Chunk* m_suono = nullptr;
+    std::shared_ptr<const Campioni> m_suono;
     int m_canale = -1;
-    quint64 m_uscita = 0; // the output the sound was loaded for
-    bool m_inPausa = false;
+    qint64 m_pausaA = -1;      // the sample a paused cue resumes from
+    bool m_ripartenza = false; // Prev given: the next Play restarts the cue
     bool m_avvisato = false;
 };
+
+// The cues' stream: how much the server is asked to hold ahead, in milliseconds.
+int riservaEffettiMs();
 
 } // namespace velmora

@@ -91,7 +91,9 @@ bool MciMidi::apriUscita()
     if (m_driver)
         return true;
     // A new connection each time the music starts: a sound server that went away and came back
-    // is found again, and no thread renders silence while the music is stopped.
+    // is found again, and no thread renders silence while the music is stopped. The server may
+    // be a new one, at its own default level: the knob's goes there first.
+    primaDiSuonare();
     m_driver = new_fluid_audio_driver(m_settings, m_synth);
     if (!m_driver) {
         if (!m_uscitaMancante)

@@ -98,6 +98,19 @@ void Volume::ricollega()
     }
 }
 
+void Volume::riafferma()
+{
+    // A server that restarted forgot the level; a write through a connection to the old one
+    // fails, and the mixer is opened again.
+    if (m_trovato && !m_perso && snd_mixer_handle_events(m_mixerAperto) >= 0) {
+        m_corrente = valorePer(m_posizione);
+        if (ImpostaVolume(m_controllo, m_corrente))
+            return;
+    }
+    m_perso = true;
+    ricollega();
+}
+
 bool Volume::TrovaControllo(const char* nome, ControlloVolume& controllo)
 {
     snd_mixer_selem_id_t* id = nullptr;

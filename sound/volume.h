@@ -49,6 +49,9 @@ class Volume
     // When the mixer could not be opened or was lost, tries again quietly and sets the knob's last
     // position there. Called before every exercise.
     void ricollega();
+    // Sets the knob's level again, on a mixer opened again if its server went away: called
+    // whenever a player meets a sound server anew, before it plays.
+    void riafferma();
 
     bool VolumeTrovato() const { return m_trovato; }
     long VolumeCorrente() const { return m_corrente; }

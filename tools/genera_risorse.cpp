@@ -358,6 +358,22 @@ void normalizza(std::vector<double>& s, double picco)
             v *= picco / m;
 }
 
+// Every sound starts and ends at zero: a sound card plays a jump from or to silence as a click
+// of its own. Raised-cosine ramps of `attacco` and `coda` seconds.
+void bordiAZero(std::vector<double>& s, double attacco, double coda)
+{
+    const size_t a = static_cast<size_t>(attacco * Frequenza);
+    const size_t c = static_cast<size_t>(coda * Frequenza);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double g = 1;
+        if (i < a)
+            g *= 0.5 * (1 - std::cos(Pi * double(i) / double(a)));
+        if (i + c >= s.size())
+            g *= 0.5 * (1 - std::cos(Pi * double(s.size() - 1 - i) / double(c)));
+        s[i] *= g;
+    }
+}
+
 std::vector<double> click()
 {
     QRandomGenerator rnd(7);
@@ -371,6 +387,7 @@ std::vector<double> click()
                std::sin(2 * Pi * 2200 * t) * std::exp(-t / 0.006) * 0.6 +
                std::sin(2 * Pi * 950 * t) * std::exp(-t / 0.01) * 0.3;
     }
+    bordiAZero(s, 0.0003, 0.005);
     normalizza(s, 0.8);
     return s;
 }
@@ -385,6 +402,7 @@ std::vector<double> ping()
                           0.35 * std::sin(2 * Pi * 3136 * t) * std::exp(-t / 0.07) +
                           0.15 * std::sin(2 * Pi * 4704 * t) * std::exp(-t / 0.04));
     }
+    bordiAZero(s, 0, 0.02);
     normalizza(s, 0.7);
     return s;
 }
@@ -417,6 +435,7 @@ std::vector<double> applauso()
         const double t = double(i) / Frequenza;
         s[i] *= std::min(1.0, t / 0.15) * std::min(1.0, (durata - t) / 0.8);
     }
+    bordiAZero(s, 0, 0.001);
     normalizza(s, 0.7);
     return s;
 }

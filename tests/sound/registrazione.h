@@ -101,6 +101,40 @@ class Registrazione
         return double(blocchi * Blocco) / Campionamento;
     }
     double fine() const { return tempo(m_dati.size() / 2); }
+    // Holes from `da` to `a`: runs of at least `minimo` seconds whose samples are all within
+    // +-2, as (start, length) in seconds. A sound card plays them as gaps in the cue.
+    QList<std::pair<double, double>> buchi(double da, double a, double minimo = 0.001) const
+    {
+        QList<std::pair<double, double>> trovati;
+        const qsizetype fine = indice(a);
+        qsizetype inizioBuco = -1;
+        for (qsizetype i = indice(da); i <= fine; ++i) {
+            const bool muto = i < fine && campione(i) <= 2;
+            if (muto && inizioBuco < 0)
+                inizioBuco = i;
+            if (!muto && inizioBuco >= 0) {
+                if (double(i - inizioBuco) / Campionamento >= minimo)
+                    trovati.append({tempo(inizioBuco), double(i - inizioBuco) / Campionamento});
+                inizioBuco = -1;
+            }
+        }
+        return trovati;
+    }
+    // The samples as raw 16-bit mono, and where a time falls in them in seconds.
+    bool salva(const QString& percorso) const
+    {
+        QFile f(percorso);
+        return f.open(QIODevice::WriteOnly) && f.write(m_dati) == m_dati.size();
+    }
+    double nelFile(double t) const { return double(indice(t)) / Campionamento; }
+    // Largest step between two neighbouring samples from `da` to `a`.
+    int saltoMassimo(double da, double a) const
+    {
+        int m = 0;
+        for (qsizetype i = std::max<qsizetype>(indice(da), 1), fine = indice(a); i < fine; ++i)
+            m = std::max(m, std::abs(firmato(i) - firmato(i - 1)));
+        return m;
+    }
     // When the test read the sample at `t`: no earlier than it reached the monitor.
     double letto(double t) const
     {
@@ -113,10 +147,11 @@ class Registrazione
     static constexpr int Soglia = 300;
 
   private:
-    int campione(qsizetype i) const
+    int firmato(qsizetype i) const
     {
-        return std::abs(int(qFromLittleEndian<qint16>(m_dati.constData() + 2 * i)));
+        return int(qFromLittleEndian<qint16>(m_dati.constData() + 2 * i));
     }
+    int campione(qsizetype i) const { return std::abs(firmato(i)); }
     double inizio() const
     {
         QList<double> inizi;
@@ -146,6 +181,25 @@ class Registrazione
     QByteArray m_dati;
     QList<std::pair<double, qsizetype>> m_arrivi; // reading time, samples read by then
 };
+
+// How long a cue file of the program sounds: to its last sample a recording can tell from
+// silence (16-bit mono PCM at the rate its header says, as the generator writes them).
+inline double durataUdibile(const QString& percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray dati = f.readAll();
+    const qsizetype inizioDati = dati.indexOf("data") + 8;
+    if (inizioDati < 8 || dati.size() < 28)
+        return 0;
+    const double frequenza = qFromLittleEndian<quint32>(dati.constData() + 24);
+    qsizetype ultimo = 0;
+    for (qsizetype i = inizioDati; i + 1 < dati.size(); i += 2)
+        if (std::abs(int(qFromLittleEndian<qint16>(dati.constData() + i))) > 8)
+            ultimo = (i - inizioDati) / 2;
+    return double(ultimo) / frequenza;
+}
 
 // Real players, the cue files at hand, and a volume high enough to measure (start-up's is low).
 struct ProgrammaSonoro : Programma

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QtEndian>
 #include <cmath>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -78,6 +81,42 @@ long volumeSink()
                                           .match(QString::fromLatin1(p.readAll()));
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
+// A busy school PC: both cores kept busy by this project's main window compiled three at a
+// time, over and over, and two `yes`. A CPU-bound load alone leaves the sound whole: a compile
+// is what delays a normal thread for tens of milliseconds. Each load runs in a process group of
+// its own, ended by its id.
+class Carico
+{
+  public:
+    Carico()
+    {
+        const QString compila = QStringLiteral("while :; do " VELMORA_CARICO "; done");
+        for (int i = 0; i < 3; ++i)
+            avvia(compila);
+        for (int i = 0; i < 2; ++i)
+            avvia(QStringLiteral("exec yes > /dev/null"));
+    }
+    ~Carico()
+    {
+        for (const auto& p : m_processi) {
+            ::kill(-pid_t(p->processId()), SIGKILL);
+            p->waitForFinished(5000);
+        }
+    }
+
+  private:
+    void avvia(const QString& comando)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setChildProcessModifier([] { ::setpgid(0, 0); });
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->start(QStringLiteral("sh"), {QStringLiteral("-c"), comando});
+        p->waitForStarted();
+        m_processi.push_back(std::move(p));
+    }
+    std::vector<std::unique_ptr<QProcess>> m_processi;
+};
 } // namespace
 
 // Runs one test function again in a child process whose sound server is a private one that is
@@ -128,6 +167,8 @@ class TestAudio : public QObject
     void laMusicaSuonaSiFermaERicomincia();
     void ogniTastoSuonaAncheDopoUnaRaffica_data();
     void ogniTastoSuonaAncheDopoUnaRaffica();
+    void nessunBucoNeScattoAncheSottoCarico_data();
+    void nessunBucoNeScattoAncheSottoCarico();
     void ilValoreDelVolume_data();
     void ilValoreDelVolume();
     void ilVolumeGeneraleSegueLaManopola();
@@ -135,6 +176,7 @@ class TestAudio : public QObject
     void ilLivelloDelSinkInDecibel();
     void senzaServerAudioTuttoFunziona();
     void ilSuonoTornaQuandoTornaIlServer();
+    void laMusicaTornaAlLivelloDellaManopola();
 };
 
 void TestAudio::initTestCase()
@@ -360,6 +402,98 @@ void TestAudio::ogniTastoSuonaAncheDopoUnaRaffica()
     QVERIFY(r.picco(ultimo, ultimo + 0.1) > 3000);
 }
 
+void TestAudio::nessunBucoNeScattoAncheSottoCarico_data()
+{
+    QTest::addColumn<bool>("carico");
+    QTest::newRow("a riposo") << false;
+    QTest::newRow("i due core occupati da una compilazione") << true;
+}
+
+// Slow wrong keys, then a burst at 60 a second: every ping whole (no run of a millisecond of
+// silence where the file sounds), and where the burst restarts the ping, no step between two
+// samples larger than the ping's own largest.
+void TestAudio::nessunBucoNeScattoAncheSottoCarico()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER"))
+        QSKIP("child run");
+    QFETCH(bool, carico);
+    constexpr int Lenti = 15;
+    constexpr int Raffica = 90;
+    QList<Passo> passi;
+    double t = aggiungi(passi, 0.5, Lenti, 0.6, Passo::Sbagliato, true);
+    t = aggiungi(passi, t, Raffica, 1.0 / 60, Passo::Sbagliato, false);
+    passi << Passo{t + 1.0, Passo::Esc, false};
+
+    std::unique_ptr<Carico> occupati;
+    if (carico) {
+        occupati = std::make_unique<Carico>();
+        QTest::qWait(1500); // the compilers get going
+    }
+    ProgrammaSonoro p;
+    p.d.SuonoAttivo = -1;
+    const double durataPing = durataUdibile(p.cartella.filePath(QStringLiteral("Ping.wav")));
+    QVERIFY(durataPing > 0.4);
+    Registrazione r;
+    QVERIFY(r.attiva());
+    Tastiera tastiera(p, r, {passi});
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QTest::qWait(200);
+    r.ferma();
+    occupati.reset();
+
+    QCOMPARE(tastiera.contati.size(), Lenti);
+    QStringList difetti;
+    int saltoNaturale = 0;
+    int bucati = 0;
+    double buco = 0;
+    auto buchi = [&](const QString& dove, double da, double a) {
+        const auto trovati = r.buchi(da, a);
+        for (const auto& [quando, durata] : trovati) {
+            difetti << QStringLiteral("%1: buco di %2 ms a %3 ms dall'inizio")
+                           .arg(dove)
+                           .arg(durata * 1000, 0, 'f', 1)
+                           .arg((quando - da) * 1000, 0, 'f', 1);
+            buco = std::max(buco, durata);
+        }
+        return !trovati.isEmpty();
+    };
+    for (qsizetype i = 0; i < tastiera.contati.size(); ++i) {
+        const double tasto = tastiera.contati[i];
+        const double inizio = r.primoSuono(tasto - 0.015, tasto + 0.1);
+        QVERIFY2(inizio >= 0, qPrintable(QStringLiteral("ping %1 non sentito").arg(i)));
+        bucati += buchi(QStringLiteral("ping %1").arg(i), inizio, inizio + durataPing);
+        saltoNaturale = std::max(saltoNaturale, r.saltoMassimo(inizio - 0.005, tasto + 0.59));
+    }
+    const QList<double> raffica = tastiera.tuttiITasti.mid(Lenti, Raffica);
+    QCOMPARE(raffica.size(), Raffica);
+    const double primo = r.primoSuono(raffica.front() - 0.015, raffica.front() + 0.1);
+    const double ultimo = r.ultimoSuono(raffica.back(), raffica.back() + 0.1 + durataPing);
+    QVERIFY2(primo >= 0 && ultimo > primo, "la raffica non si è sentita");
+    buchi(QStringLiteral("raffica"), primo, ultimo);
+    const int saltoRaffica = r.saltoMassimo(primo - 0.005, ultimo);
+    qInfo("largest step: inside a whole ping %d, in the burst's restarts %d; pings with holes %d",
+          saltoNaturale, saltoRaffica, bucati);
+    if (!difetti.isEmpty())
+        qInfo("%s", qPrintable(difetti.join(u'\n')));
+    if (!carico) {
+        QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
+        QVERIFY(saltoNaturale > 0);
+        QVERIFY2(saltoRaffica <= saltoNaturale + 2,
+                 qPrintable(QStringLiteral("scatto alla ripartenza: %1 contro %2 dentro il ping")
+                                .arg(saltoRaffica)
+                                .arg(saltoNaturale)));
+        return;
+    }
+    // Under load this build (sanitizers, no optimization) sometimes writes a cue's start after
+    // the server has passed it: a cut start, whose click and shortened ping show here. The
+    // optimized program had none in 100 pings under the same load (bench/REPORT.md), the cues
+    // before this mixing lost pieces of nearly every ping. What must hold here: pings and burst
+    // whole but for such a start, no gap of the reserve running dry.
+    QVERIFY2(bucati <= Lenti / 5, qPrintable(difetti.join(u'\n')));
+    QVERIFY2(buco < 0.05, qPrintable(difetti.join(u'\n')));
+}
+
 void TestAudio::ilValoreDelVolume_data()
 {
     QTest::addColumn<int>("posizione");
@@ -541,6 +675,47 @@ void TestAudio::ilSuonoTornaQuandoTornaIlServer()
     p.finestra->Knob2()->setValue(60);
     QTRY_VERIFY2(std::abs(decibelSink() - decibelVolume(60)) < 1.0,
                  qPrintable(QString::number(decibelSink())));
+    serverAudio(false);
+}
+
+// The sound server restarts while the music plays: the new one starts at its own 0 dB, and the
+// music that comes back through it must come back at the knob's level from its first sample.
+void TestAudio::laMusicaTornaAlLivelloDellaManopola()
+{
+    if (!qEnvironmentVariableIsSet("VELMORA_FIGLIO_SENZA_SERVER")) {
+        eseguiFiglio(QStringLiteral("laMusicaTornaAlLivelloDellaManopola"));
+        return;
+    }
+    serverAudio(true);
+    Programma p(false, true, true);
+    QFile brano(p.cartella.filePath(QStringLiteral("trentatre.mid")));
+    QVERIFY(brano.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    brano.write(branoDiProva(12, 240, 240)); // a steady organ for three seconds
+    brano.close();
+    p.finestra->azione(QStringLiteral("mnuInfo"))->trigger();
+    p.finestra->Knob2()->setValue(50);
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger();
+    QTRY_VERIFY(std::abs(decibelSink() - decibelVolume(50)) < 1.0);
+    QTest::qWait(300);
+
+    serverAudio(false);
+    serverAudio(true);
+    QVERIFY2(decibelSink() > -0.5, qPrintable(QString::number(decibelSink())));
+    Registrazione r;
+    QVERIFY(r.attiva());
+    const double acceso = r.adesso();
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger(); // off
+    p.finestra->azione(QStringLiteral("Mnusuono"))->trigger(); // on: a new connection
+    const double livello = decibelSink();
+    QTest::qWait(1500);
+    r.ferma();
+    QVERIFY2(std::abs(livello - decibelVolume(50)) < 1.0, qPrintable(QString::number(livello)));
+    const double primo = r.primoSuono(acceso);
+    QVERIFY2(primo >= 0, "the music did not come back");
+    // A level set only after the music started would show as a louder start.
+    const int inizio = r.picco(primo, primo + 0.1);
+    const int poi = r.picco(primo + 0.15, primo + 1.0);
+    QVERIFY2(inizio < poi * 1.5, qPrintable(QStringLiteral("%1 then %2").arg(inizio).arg(poi)));
     serverAudio(false);
 }
 
