@@ -283,7 +283,7 @@ void Registro::aggiornaRanghi() const
     m_ranghiValidi = true;
 }
 
-QList<quint32> Registro::alunniOrdinati() const
+QList<quint32> Registro::alunniOrdinati(bool elencati) const
 {
     aggiornaRanghi();
     std::vector<quint32> tutti(m_rangoAlunno.size());
@@ -291,7 +291,7 @@ QList<quint32> Registro::alunniOrdinati() const
         tutti[size_t(m_rangoAlunno[id])] = quint32(id);
     QList<quint32> l;
     for (quint32 id : tutti)
-        if (m_alunni.alunno(id).esercizi > 0)
+        if (m_alunni.alunno(id).esercizi > 0 || (elencati && m_alunni.alunno(id).elencato >= 0))
             l << id;
     return l;
 }

@@ -127,8 +127,8 @@ class Registro
     // The levels met, ascending.
     QList<int> livelli() const;
     // Ids of the pupils with exercises, in alphabetical order of their shown names (Italian
-    // collation).
-    QList<quint32> alunniOrdinati() const;
+    // collation); with `elencati`, the class list's pupils without any exercise too.
+    QList<quint32> alunniOrdinati(bool elencati = false) const;
     // The id of the pupil whose name this is, by the identity rule; -1 when none.
     qint64 trovaAlunno(const QString& nome) const { return m_alunni.trova(nome); }
     // Records found in one file and missing from the other, while both files are there.

@@ -12,7 +12,7 @@ namespace velmora::registro {
 std::vector<quint32> alunniDelleSchede(const Registro& registro, const std::vector<char>& ammessi)
 {
     std::vector<quint32> v;
-    for (quint32 id : registro.alunniOrdinati())
+    for (quint32 id : registro.alunniOrdinati(true))
         if (ammessi.empty() || (id < ammessi.size() && ammessi[id]))
             v.push_back(id);
     return v;

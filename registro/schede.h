@@ -16,8 +16,9 @@
 
 namespace velmora::registro {
 
-// The pupils who get a sheet, in alphabetical order: those with exercises whom `ammessi` (by id,
-// as Registro::alunniAmmessi gives; empty: all) lets through.
+// The pupils who get a sheet, in alphabetical order: every listed pupil and every pupil with
+// exercises, as far as `ammessi` (by id, as Registro::alunniAmmessi gives; empty: all) lets
+// through.
 std::vector<quint32> alunniDelleSchede(const Registro& registro, const std::vector<char>& ammessi);
 
 // Exercises whose speed is averaged for "at the start" and for "now".

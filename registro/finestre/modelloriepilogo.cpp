@@ -34,8 +34,11 @@ void ModelloRiepilogo::aggiorna(const Registro& registro, const std::vector<quin
         }
         const QString nome = registro.nomeMostrato(a.alunno);
         const bool fuori = registro.conElenco() && registro.alunno(a.alunno).elencato < 0;
-        if (v == fine)
-            m_voci.push_back(Voce{nome, {}, rangoAlunno, 0, VoceRiepilogo{a.alunno}, a, fuori});
+        if (v == fine) {
+            VoceRiepilogo vuota;
+            vuota.alunno = a.alunno;
+            m_voci.push_back(Voce{nome, {}, rangoAlunno, 0, vuota, a, fuori});
+        }
         for (; v != fine; ++v)
             m_voci.push_back(Voce{nome, etichettaLivello(v->livello - 10), rangoAlunno, v->livello,
                                   *v, a, fuori});

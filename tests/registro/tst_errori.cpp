@@ -398,6 +398,19 @@ void TestErrori::laSchedaPerIGenitori()
     QCOMPARE(schedaAlunno(l.registro, l.errori, l.alunno("Neri Ada"), l.tutte(giugno)).esercizi, 0);
     for (const TipoFrequente& t : r.tipi)
         QVERIFY(!tipoPerGenitori(t.tipo).contains(nomeTipo(t.tipo)));
+
+    // With a class list, a listed pupil who never practised gets a sheet too, in name order.
+    Letti conElenco(dir.path());
+    conElenco.registro.impostaElenco({{QStringLiteral("Bianchi Anna"), {}},
+                                      {QStringLiteral("Conti Luca"), {}},
+                                      {QStringLiteral("Neri Ada"), {}},
+                                      {QStringLiteral("Rossi Mario"), {}}});
+    const std::vector<quint32> tutti = alunniDelleSchede(conElenco.registro, {});
+    QCOMPARE(tutti.size(), size_t(4));
+    QCOMPARE(conElenco.registro.alunno(tutti[1]).nome, QStringLiteral("Conti Luca"));
+    QCOMPARE(
+        schedaAlunno(conElenco.registro, conElenco.errori, tutti[1], conElenco.tutte()).esercizi,
+        0);
 }
 
 QTEST_GUILESS_MAIN(TestErrori)
