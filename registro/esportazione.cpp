@@ -114,7 +114,8 @@ QString messaggio(lxw_error esito, int codice)
 } // namespace
 
 QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici,
-                                const ErroriClasse* errori)
+                                const ErroriClasse* errori, const QDate& oggi,
+                                const std::vector<char>& ammessi)
 {
     FoglioDati righe;
     righe.nome = QStringLiteral("Registro");
@@ -160,8 +161,30 @@ QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quin
         c.numero(5, v.ultimiErrori);
         c.dataOra(6, v.ultimoIstante);
     };
+
+    auto attivita =
+        std::make_shared<std::vector<AttivitaAlunno>>(registro.attivita(indici, oggi, ammessi));
+    FoglioDati pratica;
+    pratica.nome = QStringLiteral("Attività");
+    pratica.intestazioni = {QStringLiteral("Alunno"), QStringLiteral("Nell'elenco"),
+                            QStringLiteral("Esercizi"), QStringLiteral("Ultimo esercizio"),
+                            QStringLiteral("Esercizi negli ultimi %1 giorni").arg(GiorniRecenti)};
+    pratica.larghezze = {28, 12, 10, 18, 30};
+    pratica.righe = qint64(attivita->size());
+    pratica.riga = [&registro, attivita](qint64 i, Celle& c) {
+        const AttivitaAlunno& a = (*attivita)[size_t(i)];
+        c.testo(0, registro.alunno(a.alunno).nome); // the next column says whether listed
+        c.testo(1, registro.alunno(a.alunno).elencato >= 0 ? QStringLiteral("sì")
+                                                           : QStringLiteral("no"));
+        c.numero(2, a.esercizi);
+        if (a.ultimoIstante)
+            c.dataOra(3, *a.ultimoIstante);
+        else
+            c.testo(3, QStringLiteral("mai"));
+        c.numero(4, a.ultimaSettimana);
+    };
     if (!errori)
-        return {righe, riepilogo};
+        return {righe, riepilogo, pratica};
 
     auto classe = std::make_shared<std::vector<VoceErrori>>();
     FoglioDati tipi;
@@ -197,7 +220,7 @@ QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quin
                     c.decimale(colonna++, v.ogniCento(v.conteggi.di(t)));
         }
     };
-    return {righe, riepilogo, tipi};
+    return {righe, riepilogo, tipi, pratica};
 }
 
 EsitoEsportazione esportaXlsx(const QList<FoglioDati>& fogli, const QString& percorso,

@@ -8,6 +8,7 @@
 #include "registro/datierrori.h"
 #include "registro/registro.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,9 +53,13 @@ struct Avanzamento
 };
 
 // The register's rows `indici` (in that order) and the class summary of the same rows; with
-// `errori`, the class's wrong keys by kind per 100 keystrokes over the same rows too.
+// `errori`, the class's wrong keys by kind per 100 keystrokes over the same rows too; last, each
+// pupil's practice up to `oggi` (every listed pupil, those with no exercise too), for the pupils
+// `ammessi` lets through (empty: all).
 QList<FoglioDati> fogliRegistro(const Registro& registro, const std::vector<quint32>& indici,
-                                const ErroriClasse* errori = nullptr);
+                                const ErroriClasse* errori = nullptr,
+                                const QDate& oggi = QDate::currentDate(),
+                                const std::vector<char>& ammessi = {});
 
 struct EsitoEsportazione
 {

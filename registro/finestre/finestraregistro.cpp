@@ -1205,8 +1205,11 @@ bool FinestraRegistro::avviaEsportazioneXlsx(const QString& percorso, QString* e
     const ErroriClasse* errori = &m_errori;
     // Off the window's thread: a million rows take seconds. The register and its wrong keys do
     // not change meanwhile (suspended), so reading them from there is safe.
-    QThread* t = QThread::create([r, errori, indici, avanzamento, esito, percorso] {
-        *esito = esportaXlsx(fogliRegistro(*r, *indici, errori), percorso, avanzamento.get());
+    const std::vector<char> ammessi = r->alunniAmmessi(m_modello->filtro().alunno);
+    const QDate oggi = QDate::currentDate();
+    QThread* t = QThread::create([r, errori, indici, avanzamento, esito, percorso, ammessi, oggi] {
+        *esito = esportaXlsx(fogliRegistro(*r, *indici, errori, oggi, ammessi), percorso,
+                             avanzamento.get());
     });
     m_lavoro = t;
     auto* segui = new QTimer(t);

@@ -85,9 +85,10 @@ QStringList formati(const QByteArray& stili)
 }
 
 // A class whose records are "nome|battute (- unset)|dd/MM/yyyy HH:mm:ss", in file order.
-Registro classe(const QStringList& righe)
+Registro classe(const QStringList& righe, const QList<velmora::AlunnoElencato>& elenco = {})
 {
     Registro reg;
+    reg.impostaElenco(elenco);
     Lotto l;
     l.presenti = segno::NelCsv;
     for (const QString& riga : righe) {
@@ -148,8 +149,11 @@ class TestEsportazione : public QObject
 
 void TestEsportazione::ilFoglioHaNumeriEDateVere()
 {
-    const Registro reg = classe({QStringLiteral("Niccolò Città|80|02/10/2024 09:00:00"),
-                                 QStringLiteral("Rossi; Mario|-|03/10/2024 18:30:15")});
+    // A class list naming one of the two and a pupil who never practised.
+    const Registro reg =
+        classe({QStringLiteral("Niccolò Città|80|02/10/2024 09:00:00"),
+                QStringLiteral("Rossi; Mario|-|03/10/2024 18:30:15")},
+               {{QStringLiteral("Niccolò Città"), {}}, {QStringLiteral("Verdi Ada"), {}}});
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("registro.xlsx"));
     QFile vecchio(xlsx);
@@ -157,15 +161,16 @@ void TestEsportazione::ilFoglioHaNumeriEDateVere()
     vecchio.write("un file di prima");
     vecchio.close();
     const std::vector<quint32> indici{1, 0};
-    const EsitoEsportazione e = esportaXlsx(fogliRegistro(reg, indici), xlsx);
+    const EsitoEsportazione e =
+        esportaXlsx(fogliRegistro(reg, indici, nullptr, QDate(2024, 10, 9)), xlsx);
     QVERIFY2(e.riuscita(), qPrintable(e.errore));
 
-    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Riepilogo"}));
+    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Riepilogo", "Attività"}));
     const auto c = celle(parteDelFile(xlsx, "xl/worksheets/sheet1.xml"));
     const QStringList formato = formati(parteDelFile(xlsx, "xl/styles.xml"));
     QCOMPARE(c.value("A1").valore, QStringLiteral("Alunno"));
     // Rows in the order given: the second record first.
-    QCOMPARE(c.value("A2").valore, QStringLiteral("Rossi; Mario"));
+    QCOMPARE(c.value("A2").valore, QStringLiteral("Rossi; Mario (non in elenco)"));
     QCOMPARE(c.value("A3").valore, QStringLiteral("Niccolò Città"));
     QVERIFY(c.value("C2").valore.isEmpty()); // no rate: an empty cell, not a zero
     for (const char* numero : {"B3", "C3", "D3", "E3", "F3", "G3"})
@@ -183,6 +188,15 @@ void TestEsportazione::ilFoglioHaNumeriEDateVere()
     QCOMPARE(riepilogo.value("A2").valore, QStringLiteral("Niccolò Città"));
     QCOMPARE(riepilogo.value("D2").valore, QStringLiteral("80"));
     QCOMPARE(formato.value(riepilogo.value("G2").stile), QStringLiteral("dd/mm/yyyy hh:mm"));
+    // Practice up to 9 October: every pupil, the listed one who never practised too.
+    QCOMPARE(colonnaA(xlsx, 3), QStringList({"Niccolò Città", "Rossi; Mario", "Verdi Ada"}));
+    const auto pratica = celle(parteDelFile(xlsx, "xl/worksheets/sheet3.xml"));
+    QCOMPARE(pratica.value("B2").valore, QStringLiteral("sì"));
+    QCOMPARE(pratica.value("B3").valore, QStringLiteral("no"));
+    QCOMPARE(pratica.value("E2").valore, QStringLiteral("0")); // 2 October: a week before
+    QCOMPARE(pratica.value("E3").valore, QStringLiteral("1"));
+    QCOMPARE(pratica.value("C4").valore, QStringLiteral("0"));
+    QCOMPARE(pratica.value("D4").valore, QStringLiteral("mai"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"registro.xlsx"});
 }
 
@@ -200,9 +214,10 @@ void TestEsportazione::oltreIlLimiteDelFoglioSiContinuaSulSeguente()
     Avanzamento a;
     const EsitoEsportazione e = esportaXlsx(fogliRegistro(reg, indici), xlsx, &a, 3);
     QVERIFY2(e.riuscita(), qPrintable(e.errore));
-    QCOMPARE(e.fogli, 6);
-    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Registro (2)", "Registro (3)", "Riepilogo",
-                                       "Riepilogo (2)", "Riepilogo (3)"}));
+    QCOMPARE(e.fogli, 9);
+    QCOMPARE(fogli(xlsx),
+             QStringList({"Registro", "Registro (2)", "Registro (3)", "Riepilogo", "Riepilogo (2)",
+                          "Riepilogo (3)", "Attività", "Attività (2)", "Attività (3)"}));
     QStringList tutte;
     for (int f = 1; f <= 3; ++f) {
         const QStringList qui = colonnaA(xlsx, f);
@@ -212,8 +227,8 @@ void TestEsportazione::oltreIlLimiteDelFoglioSiContinuaSulSeguente()
     // Every row once, in order, none cut.
     QCOMPARE(tutte, QStringList({"Alunno 0", "Alunno 1", "Alunno 2", "Alunno 3", "Alunno 4",
                                  "Alunno 5", "Alunno 6"}));
-    QCOMPARE(a.fatte.load(), 14);
-    QCOMPARE(a.totale.load(), 14);
+    QCOMPARE(a.fatte.load(), 21);
+    QCOMPARE(a.totale.load(), 21);
     QCOMPARE(RighePerFoglio, 1048575); // a sheet's rows, the header apart
 }
 
@@ -261,7 +276,7 @@ void TestEsportazione::ilFoglioDegliErroriDaIValoriOgniCentoBattute()
     const QString xlsx = dir.filePath(QStringLiteral("registro.xlsx"));
     const EsitoEsportazione e = esportaXlsx(fogliRegistro(reg, {0, 1}, &errori), xlsx);
     QVERIFY2(e.riuscita(), qPrintable(e.errore));
-    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Riepilogo", "Errori per tipo"}));
+    QCOMPARE(fogli(xlsx), QStringList({"Registro", "Riepilogo", "Errori per tipo", "Attività"}));
     QCOMPARE(colonnaA(xlsx, 3), QStringList({"Rossi Mario", "Bianchi Anna"}));
     const auto c = celle(parteDelFile(xlsx, "xl/worksheets/sheet3.xml"));
     const QStringList formato = formati(parteDelFile(xlsx, "xl/styles.xml"));
