@@ -6,6 +6,7 @@
 //
 // velmora_banco_alunni [--breve]
 
+#include "bench/processo.h"
 #include "classe.h"
 #include "mainwindow/completamentoalunni.h"
 #include "registro/finestre/finestraregistro.h"
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+
 #include <algorithm>
 
 using namespace velmora;
@@ -30,24 +32,8 @@ using namespace velmora::registro;
 namespace {
 QTextStream out(stdout);
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-QString cifre(const std::vector<double>& v, int decimali = 1)
-{
-    if (v.empty())
-        return QStringLiteral("-");
-    const auto [min, max] = std::minmax_element(v.begin(), v.end());
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(mediana(v), 0, 'f', decimali)
-        .arg(*min, 0, 'f', decimali)
-        .arg(*max, 0, 'f', decimali);
-}
+using velmora::banco::cifre;
+using velmora::banco::mediana;
 
 void aspettaChe(const std::function<bool()>& fatto, int limiteMs)
 {

@@ -43,24 +43,8 @@ using namespace velmora::registro;
 namespace {
 QTextStream out(stdout);
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-QString cifre(const std::vector<double>& v, int decimali = 0)
-{
-    if (v.empty())
-        return QStringLiteral("–");
-    const auto [min, max] = std::minmax_element(v.begin(), v.end());
-    return QStringLiteral("%1 (%2–%3)")
-        .arg(mediana(v), 0, 'f', decimali)
-        .arg(*min, 0, 'f', decimali)
-        .arg(*max, 0, 'f', decimali);
-}
+using velmora::banco::cifre;
+using velmora::banco::mediana;
 
 // The file system the temporary folder is on, as the report names it.
 QString disco(const QString& cartella)

@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTextStream>
+#include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora::banco {
 
@@ -53,6 +55,27 @@ inline QString riempiModello(const QString& nome, const QHash<QString, QString>&
         da = m.capturedEnd();
     }
     return uscita + testo.mid(da);
+}
+
+// The median of the figures.
+inline double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// "median (min–max)", as the report gives every figure.
+inline QString cifre(const std::vector<double>& v, int decimali = 0)
+{
+    if (v.empty())
+        return QStringLiteral("–");
+    const auto [min, max] = std::minmax_element(v.begin(), v.end());
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(mediana(v), 0, 'f', decimali)
+        .arg(*min, 0, 'f', decimali)
+        .arg(*max, 0, 'f', decimali);
 }
 
 } // namespace velmora::banco
