@@ -23,8 +23,6 @@ constexpr qint64 Blocco = 1 << 20;
 constexpr qsizetype Coda = 64;
 // The bytes read are remembered as one hash a segment, to check them all now and then.
 constexpr qsizetype Segmento = 1 << 20;
-// No record is this long: a file without line ends (opened by mistake) is not held in memory.
-constexpr qsizetype RigaMassima = 64 * 1024;
 constexpr qint64 ByteRigaCsv = 60;
 constexpr qint64 ByteRigaTesto = 93;
 
@@ -99,11 +97,10 @@ void LettoreFile::ricomincia()
 {
     m_analizzatore.svuota();
     m_posizione = 0;
-    m_inAttesa.clear();
+    m_righe.svuota();
     m_coda.clear();
     m_segmenti.clear();
     m_pezzo.clear();
-    m_scarta = false;
     m_ultimoIstante = std::numeric_limits<qint64>::min();
 }
 
@@ -232,7 +229,7 @@ bool LettoreFile::leggiBlocco(std::vector<RecordLetto>& record, StatoFile& s)
         return false;
     }
     if (n == 0) {
-        s.rigaInAttesa = !m_scarta && !soloSpazi(m_inAttesa);
+        s.rigaInAttesa = !m_righe.inUnaRigaTroppoLunga() && !soloSpazi(m_righe.inAttesa());
         return false;
     }
     elabora(QByteArrayView(m_blocco.constData(), n), record, s);
@@ -245,10 +242,6 @@ void LettoreFile::elabora(QByteArrayView blocco, std::vector<RecordLetto>& recor
     ricorda(blocco);
     RecordLetto r;
     const auto riga = [&](QByteArrayView testo) {
-        if (m_scarta) {
-            m_scarta = false;
-            return;
-        }
         switch (m_analizzatore.analizza(testo, r)) {
         case EsitoRiga::Record:
             record.push_back(r);
@@ -263,36 +256,8 @@ void LettoreFile::elabora(QByteArrayView blocco, std::vector<RecordLetto>& recor
             break;
         }
     };
-    qsizetype inizio = 0;
-    if (!m_inAttesa.isEmpty()) {
-        // The line held back ends in this block: joined on its own, the block is not copied.
-        const qsizetype fine = blocco.indexOf('\n');
-        if (fine < 0) {
-            m_inAttesa += blocco.toByteArray();
-            inizio = blocco.size();
-        } else {
-            m_inAttesa += blocco.first(fine).toByteArray();
-            riga(m_inAttesa);
-            m_inAttesa.clear();
-            inizio = fine + 1;
-        }
-    }
-    for (;;) {
-        const qsizetype fine = inizio < blocco.size() ? blocco.indexOf('\n', inizio) : -1;
-        if (fine < 0)
-            break;
-        riga(blocco.sliced(inizio, fine - inizio));
-        inizio = fine + 1;
-    }
-    if (inizio < blocco.size())
-        m_inAttesa += blocco.sliced(inizio).toByteArray(); // a copy: the block is reused
-    if (m_inAttesa.size() > RigaMassima) {
-        // Counted once; the rest of that line is skipped up to its end.
-        if (!m_scarta)
-            ++s.illeggibili;
-        m_scarta = true;
-        m_inAttesa.clear();
-    }
+    // Counted once; the rest of such a line is skipped up to its end.
+    s.illeggibili += m_righe.dividi(blocco, riga);
 }
 
 LettoreRisultati::LettoreRisultati(const QString& csv, const QString& testo, bool fisso)

@@ -6,6 +6,7 @@
 // no change notifications and caches what it knows of a file until it is opened again.
 
 #include "registro/analisi.h"
+#include "registro/righe.h"
 
 #include <QString>
 #include <QStringList>
@@ -96,9 +97,8 @@ class LettoreFile
     Analizzatore m_analizzatore;
     QString m_percorso;
     int m_fd = -1;
-    qint64 m_posizione = 0;         // bytes consumed, the held-back line included
-    QByteArray m_inAttesa;          // a last line without its line end
-    bool m_scarta = false;          // inside an over-long line, skipping to its end
+    qint64 m_posizione = 0; // bytes consumed, the held-back line included
+    DivisoreRighe m_righe;
     QByteArray m_coda;              // the last bytes before m_posizione, to notice a rewritten file
     std::vector<size_t> m_segmenti; // a hash of each whole segment of the bytes consumed
     QByteArray m_pezzo;             // the bytes consumed after the last whole segment

@@ -18,7 +18,6 @@ namespace velmora::registro {
 namespace {
 constexpr qint64 Blocco = 1 << 20;
 constexpr qsizetype Coda = 64;
-constexpr qsizetype RigaMassima = 64 * 1024;
 constexpr qint64 ByteRiga = 60; // a line is some 60 to 70 bytes
 
 qint64 leggiDa(int fd, char* dove, qint64 n, qint64 da)
@@ -56,8 +55,7 @@ void LettoreErrori::ricomincia()
     m_analizzatore.svuota();
     m_posizione = 0;
     m_coda.clear();
-    m_inAttesa.clear();
-    m_scarta = false;
+    m_righe.svuota();
 }
 
 LetturaErrori LettoreErrori::leggi()
@@ -119,7 +117,7 @@ LetturaErrori LettoreErrori::leggi()
             break;
         elabora(QByteArrayView(blocco.constData(), n), l);
     }
-    s.rigaInAttesa = !m_scarta && !m_inAttesa.trimmed().isEmpty();
+    s.rigaInAttesa = !m_righe.inUnaRigaTroppoLunga() && !m_righe.inAttesa().trimmed().isEmpty();
     return l;
 }
 
@@ -129,43 +127,11 @@ void LettoreErrori::elabora(QByteArrayView blocco, LetturaErrori& l)
     m_coda = blocco.size() >= Coda ? blocco.last(Coda).toByteArray()
                                    : (m_coda + blocco.toByteArray()).right(Coda);
     const auto riga = [&](QByteArrayView testo) {
-        if (m_scarta) {
-            m_scarta = false;
-            return;
-        }
         if (m_analizzatore.analizza(testo, l.lotto) == EsitoRiga::Illeggibile)
             ++l.file.illeggibili;
     };
-    qsizetype inizio = 0;
-    if (!m_inAttesa.isEmpty() || m_scarta) {
-        const qsizetype fine = blocco.indexOf('\n');
-        if (fine < 0) {
-            if (!m_scarta)
-                m_inAttesa += blocco.toByteArray();
-            inizio = blocco.size();
-        } else {
-            m_inAttesa += blocco.first(fine).toByteArray();
-            riga(m_inAttesa);
-            m_inAttesa.clear();
-            inizio = fine + 1;
-        }
-    }
-    for (;;) {
-        const qsizetype fine = inizio < blocco.size() ? blocco.indexOf('\n', inizio) : -1;
-        if (fine < 0)
-            break;
-        riga(blocco.sliced(inizio, fine - inizio));
-        inizio = fine + 1;
-    }
-    if (inizio < blocco.size())
-        m_inAttesa += blocco.sliced(inizio).toByteArray();
-    if (m_inAttesa.size() > RigaMassima) {
-        // Counted once; the rest of that line is skipped up to its end.
-        if (!m_scarta)
-            ++l.file.illeggibili;
-        m_scarta = true;
-        m_inAttesa.clear();
-    }
+    // Counted once; the rest of such a line is skipped up to its end.
+    l.file.illeggibili += m_righe.dividi(blocco, riga);
 }
 
 } // namespace velmora::registro

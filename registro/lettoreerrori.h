@@ -45,9 +45,8 @@ class LettoreErrori
     dev_t m_dispositivo = 0;
     ino_t m_inode = 0;
     qint64 m_posizione = 0;
-    QByteArray m_coda;     // the last bytes read, to notice a file rewritten in place
-    QByteArray m_inAttesa; // a last line without its line end
-    bool m_scarta = false; // inside an over-long line
+    QByteArray m_coda; // the last bytes read, to notice a file rewritten in place
+    DivisoreRighe m_righe;
 };
 
 } // namespace velmora::registro
