@@ -91,6 +91,9 @@ void TestNomeAlunni::ilNomeSiSceglieDalleProposteConFrecceEInvio()
                     "D'Amico Nicolò\r\n");
     QStringList viste, dopoLaScelta;
     quandoDialogo([&](QWidget* w) {
+        // A pupil types once the prompt has the keyboard; on a busy PC that may take a moment.
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the prompt never had the keyboard");
         auto* campo = w->findChild<QLineEdit*>();
         QVERIFY(campo);
         campo->setFocus();
@@ -129,6 +132,9 @@ void TestNomeAlunni::unNomeFuoriElencoVaComeScritto()
     scriviElenco(p, "Rossi Mario\r\nFerrari Niccolò\r\n");
     QStringList viste;
     quandoDialogo([&](QWidget* w) {
+        // A pupil types once the prompt has the keyboard; on a busy PC that may take a moment.
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the prompt never had the keyboard");
         auto* campo = w->findChild<QLineEdit*>();
         campo->setFocus();
         scrivi(campo, QStringLiteral("niccolo"));
@@ -152,6 +158,9 @@ void TestNomeAlunni::lElencoSiRileggeAOgniRichiesta()
     p.finestra->impostaAttesaElenco(10000);
     QStringList viste;
     const auto guarda = [&](QWidget* w) {
+        // A pupil types once the prompt has the keyboard; on a busy PC that may take a moment.
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the prompt never had the keyboard");
         auto* campo = w->findChild<QLineEdit*>();
         campo->setFocus();
         scrivi(campo, QStringLiteral("anna"));
