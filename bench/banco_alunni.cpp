@@ -35,13 +35,7 @@ QTextStream out(stdout);
 using velmora::banco::cifre;
 using velmora::banco::mediana;
 
-void aspettaChe(const std::function<bool()>& fatto, int limiteMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!fatto() && t.elapsed() < limiteMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using velmora::banco::aspettaChe;
 
 // 1000 names: the generated class's and made-up ones.
 QList<AlunnoElencato> milleNomi(const QStringList& veri)

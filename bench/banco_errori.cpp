@@ -67,32 +67,11 @@ double cpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+using velmora::banco::aspettaChe;
+
 long vmHwmKb()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& riga : f.readAll().split('\n'))
-        if (riga.startsWith("VmHWM:"))
-            return riga.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Runs the event loop until `fatto` holds, looking every 2 ms; sleeps between events.
-bool aspettaChe(const std::function<bool()>& fatto, int limiteMs)
-{
-    QEventLoop ciclo;
-    QTimer controllo;
-    controllo.setInterval(2);
-    QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
-        if (fatto())
-            ciclo.quit();
-    });
-    QTimer::singleShot(limiteMs, &ciclo, &QEventLoop::quit);
-    controllo.start();
-    if (!fatto())
-        ciclo.exec();
-    return fatto();
+    return velmora::banco::statoKb(QCoreApplication::applicationPid(), "VmHWM:");
 }
 
 // One opening, in this process: prints its figures.

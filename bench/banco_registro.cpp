@@ -56,33 +56,8 @@ QTextStream out(stdout);
 using velmora::banco::cifre;
 using velmora::banco::mediana;
 
-long statoKb(qint64 pid, const char* voce)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& riga : f.readAll().split('\n'))
-        if (riga.startsWith(voce))
-            return riga.mid(qstrlen(voce)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Runs the event loop until `fatto` holds, looking every 2 ms, at most `limiteMs`. Sleeps between
-// events: a driver that spun would take a core from the program it measures.
-void aspettaChe(const std::function<bool()>& fatto, int limiteMs)
-{
-    QEventLoop ciclo;
-    QTimer controllo;
-    controllo.setInterval(2);
-    QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
-        if (fatto())
-            ciclo.quit();
-    });
-    QTimer::singleShot(limiteMs, &ciclo, &QEventLoop::quit);
-    controllo.start();
-    if (!fatto())
-        ciclo.exec();
-}
+using velmora::banco::aspettaChe;
+using velmora::banco::statoKb;
 
 void aspetta(int ms)
 {

@@ -5,13 +5,16 @@
 // they found into the report's templates.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +58,36 @@ inline QString riempiModello(const QString& nome, const QHash<QString, QString>&
         da = m.capturedEnd();
     }
     return uscita + testo.mid(da);
+}
+
+// A field of /proc/<pid>/status in kB ("VmHWM:", "VmRSS:"); -1 when unreadable.
+inline long statoKb(qint64 pid, const char* voce)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith(voce))
+            return riga.mid(qstrlen(voce)).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Runs the event loop until `fatto` holds, looking every 2 ms, at most `limiteMs`; true if it
+// held. Sleeps between events: a driver that spun would take a core from the program it measures.
+inline bool aspettaChe(const std::function<bool()>& fatto, int limiteMs)
+{
+    QEventLoop ciclo;
+    QTimer controllo;
+    controllo.setInterval(2);
+    QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+        if (fatto())
+            ciclo.quit();
+    });
+    QTimer::singleShot(limiteMs, &ciclo, &QEventLoop::quit);
+    controllo.start();
+    if (!fatto())
+        ciclo.exec();
+    return fatto();
 }
 
 // The median of the figures.

@@ -34,23 +34,6 @@ bool soloSpazi(const QByteArray& b)
     return true;
 }
 
-// Reads `n` bytes at `da`, fewer only at the end of the file; -1 on an error.
-qint64 leggiTutto(int fd, char* dove, qint64 n, qint64 da)
-{
-    qint64 letti = 0;
-    while (letti < n) {
-        const ssize_t r = ::pread(fd, dove + letti, size_t(n - letti), da + letti);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        letti += r;
-    }
-    return letti;
-}
-
 qint64 adessoMs()
 {
     static const QElapsedTimer inizio = [] {

@@ -20,22 +20,6 @@ constexpr qint64 Blocco = 1 << 20;
 constexpr qsizetype Coda = 64;
 constexpr qint64 ByteRiga = 60; // a line is some 60 to 70 bytes
 
-qint64 leggiDa(int fd, char* dove, qint64 n, qint64 da)
-{
-    qint64 letti = 0;
-    while (letti < n) {
-        const ssize_t r = ::pread(fd, dove + letti, size_t(n - letti), da + letti);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        letti += r;
-    }
-    return letti;
-}
-
 // Closes the descriptor however the reading ends.
 struct Descrittore
 {
@@ -88,7 +72,7 @@ LetturaErrori LettoreErrori::leggi()
                   st.st_ino != m_inode || st.st_size < m_posizione;
     if (!daCapo && !m_coda.isEmpty()) {
         QByteArray prima(m_coda.size(), Qt::Uninitialized);
-        daCapo = leggiDa(d.fd, prima.data(), prima.size(), m_posizione - m_coda.size()) !=
+        daCapo = leggiTutto(d.fd, prima.data(), prima.size(), m_posizione - m_coda.size()) !=
                      prima.size() ||
                  prima != m_coda;
     }
@@ -107,7 +91,7 @@ LetturaErrori LettoreErrori::leggi()
     l.lotto.righe.reserve(size_t(std::max<qint64>(0, st.st_size - m_posizione) / ByteRiga + 16));
     QByteArray blocco(Blocco, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = leggiDa(d.fd, blocco.data(), Blocco, m_posizione);
+        const qint64 n = leggiTutto(d.fd, blocco.data(), Blocco, m_posizione);
         if (n < 0) {
             s.stato = StatoFile::Stato::NonLeggibile;
             s.errore = motivoSistema(errno);

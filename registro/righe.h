@@ -5,8 +5,27 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cerrno>
+#include <unistd.h>
 
 namespace velmora::registro {
+
+// Reads `n` bytes at `da`, fewer only at the end of the file; -1 on an error (errno says which).
+inline qint64 leggiTutto(int fd, char* dove, qint64 n, qint64 da)
+{
+    qint64 letti = 0;
+    while (letti < n) {
+        const ssize_t r = ::pread(fd, dove + letti, size_t(n - letti), da + letti);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        letti += r;
+    }
+    return letti;
+}
 
 class DivisoreRighe
 {
