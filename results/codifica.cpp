@@ -122,44 +122,53 @@ TestoScritto decodificaTestoScritto(const QByteArray& byte)
     return t;
 }
 
-TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo)
+QByteArray leggiInizioFile(const QString& percorso, qint64 massimo, QString& errore, int& codice)
 {
-    TestoScritto t;
+    codice = 0;
     const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        t.errore = motivoSistema(errno);
-        return t;
+        codice = errno;
+        errore = motivoSistema(codice);
+        return {};
     }
     QByteArray byte;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        t.errore = motivoSistema(errno);
+        codice = errno;
+        errore = motivoSistema(codice);
     } else if (!S_ISREG(st.st_mode)) {
-        t.errore = QStringLiteral("non è un file di testo");
-    } else if (st.st_size > massimo) {
-        t.errore =
-            QStringLiteral("è troppo grande per essere un file di testo (%1 byte)").arg(st.st_size);
+        errore = QStringLiteral("non è un file di testo");
     } else {
         // The size may change while it is read: read to the end, within the limit.
         char blocco[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, blocco, sizeof blocco);
+        while (byte.size() <= massimo) {
+            const qint64 resto = massimo + 1 - byte.size();
+            const ssize_t n =
+                ::read(fd, blocco, size_t(std::min<qint64>(qint64(sizeof blocco), resto)));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                t.errore = motivoSistema(errno);
+                codice = errno;
+                errore = motivoSistema(codice);
                 break;
             }
             if (n == 0)
                 break;
             byte.append(blocco, n);
-            if (byte.size() > massimo) {
-                t.errore = QStringLiteral("è troppo grande per essere un file di testo");
-                break;
-            }
         }
     }
     ::close(fd);
+    return byte;
+}
+
+TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo)
+{
+    TestoScritto t;
+    int codice = 0;
+    const QByteArray byte = leggiInizioFile(percorso, massimo, t.errore, codice);
+    if (t.errore.isEmpty() && byte.size() > massimo)
+        t.errore = QStringLiteral("è troppo grande per essere un file di testo (più di %1 byte)")
+                       .arg(massimo);
     if (!t.errore.isEmpty())
         return t;
     return decodificaTestoScritto(byte);

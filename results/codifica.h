@@ -36,6 +36,10 @@ struct TestoScritto
 
 // The mark decides; without one, UTF-8 when the bytes are valid UTF-8, Windows-1252 otherwise.
 TestoScritto decodificaTestoScritto(const QByteArray& byte);
+// The first bytes of the regular file at `percorso`: at most `massimo` + 1, the one more telling
+// it is longer. `errore` says why it could not be read, in Italian, and `codice` the system's error
+// (0 when none, or when it is no regular file).
+QByteArray leggiInizioFile(const QString& percorso, qint64 massimo, QString& errore, int& codice);
 // The file at `percorso`, read whole: only a regular file of at most `massimo` bytes.
 TestoScritto leggiTestoScritto(const QString& percorso, qint64 massimo = 1 << 20);
 // What went wrong with a file, for a teacher: Italian words whatever the system's language.

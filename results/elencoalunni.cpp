@@ -158,36 +158,12 @@ ElencoAlunni analizzaElencoAlunni(const QByteArray& byte)
 ElencoAlunni leggiElencoAlunni(const QString& percorso, qint64 massimo)
 {
     ElencoAlunni e;
-    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            e.errore = motivoSistema(errno);
+    int codice = 0;
+    QByteArray byte = leggiInizioFile(percorso, massimo, e.errore, codice);
+    if (codice == ENOENT) {
+        e.errore.clear(); // no list: everything as without one
         return e;
     }
-    QByteArray byte;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        e.errore = motivoSistema(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        e.errore = QStringLiteral("non è un file di testo");
-    } else {
-        byte.resize(qsizetype(std::min<qint64>(massimo + 1, std::max<qint64>(st.st_size, 0) + 1)));
-        qsizetype letti = 0;
-        while (letti < byte.size()) {
-            const ssize_t n = ::read(fd, byte.data() + letti, size_t(byte.size() - letti));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                e.errore = motivoSistema(errno);
-                break;
-            }
-            if (n == 0)
-                break;
-            letti += n;
-        }
-        byte.truncate(letti);
-    }
-    ::close(fd);
     if (!e.errore.isEmpty()) {
         e.presente = true;
         return e;
