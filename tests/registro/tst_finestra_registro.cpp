@@ -732,7 +732,8 @@ void TestFinestraRegistro::laCartellaDeiRisultatiScelta()
         if (auto* scelta = qobject_cast<QFileDialog*>(w)) {
             scelta->setDirectory(classe);
             scelta->selectFile(classe);
-            static_cast<QDialog*>(scelta)->accept();
+            // Chosen at once: accept() may wait for the dialog's own listing of the folder.
+            static_cast<QDialog*>(scelta)->done(QDialog::Accepted);
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
             messaggi << box->text();
             const bool domanda = box->button(QMessageBox::No) != nullptr;
