@@ -730,8 +730,11 @@ void TestFinestraRegistro::laCartellaDeiRisultatiScelta()
     connect(&risposte, &QTimer::timeout, this, [&] {
         QWidget* w = QApplication::activeModalWidget();
         if (auto* scelta = qobject_cast<QFileDialog*>(w)) {
-            scelta->setDirectory(classe);
-            scelta->selectFile(classe);
+            // Typed as a path in the name field: selectFile() leaves that field alone once it
+            // has the keyboard, and the dialog would answer with the folder it opened on.
+            auto* nome = scelta->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nome);
+            nome->setText(classe);
             // Chosen at once: accept() may wait for the dialog's own listing of the folder.
             static_cast<QDialog*>(scelta)->done(QDialog::Accepted);
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
