@@ -30,6 +30,14 @@ std::vector<qint16> mescola(const Missaggio& m, qint64 da, qint64 n)
     return out;
 }
 
+// The sound played whole on its own, from its first sample: what a restart is compared with.
+std::vector<qint16> daSolo(const std::shared_ptr<const Campioni>& suono)
+{
+    Missaggio solo;
+    solo.suona(0, suono, 0);
+    return mescola(solo, 0, qint64(suono->size()));
+}
+
 int saltoMassimo(const std::vector<qint16>& s)
 {
     int m = 0;
@@ -90,13 +98,7 @@ void TestMissaggio::unaRipartenzaSfumaIlVecchioPrimaDelNuovo()
     m.ferma(0, ripartenza);
     QCOMPARE(m.suona(0, suono, ripartenza), ripartenza + Missaggio::Dissolvenza);
     const auto uscita = mescola(m, 0, ripartenza + 3000);
-    const auto intero = mescola(
-        [&] {
-            Missaggio solo;
-            solo.suona(0, suono, 0);
-            return solo;
-        }(),
-        0, 21600);
+    const auto intero = daSolo(suono);
     QVERIFY2(
         saltoMassimo(uscita) <= saltoMassimo(intero),
         qPrintable(QStringLiteral("%1 > %2").arg(saltoMassimo(uscita)).arg(saltoMassimo(intero))));
@@ -137,13 +139,7 @@ void TestMissaggio::unaPausaRiprendeDalPuntoRaggiunto()
     const auto uscita = mescola(m, 0, 14000);
     // Fades in from silence, then the sound where it was left.
     QCOMPARE(uscita[size_t(ripresa)], qint16(0));
-    const auto intero = mescola(
-        [&] {
-            Missaggio solo;
-            solo.suona(0, suono, 0);
-            return solo;
-        }(),
-        0, 21600);
+    const auto intero = daSolo(suono);
     QCOMPARE(uscita[size_t(ripresa + 1000)], intero[size_t(raggiunto + 1000)]);
     QVERIFY(saltoMassimo(uscita) <= saltoMassimo(intero));
 }
