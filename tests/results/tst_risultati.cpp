@@ -1056,6 +1056,12 @@ void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme()
         QSKIP("setfacl (package acl) missing, or no ACLs on this file system");
     // The technician's setting for the whole PC.
     scrivi(dir.filePath(QStringLiteral("xdg/velmora/percorso.txt")), classe.toUtf8() + "\n");
+    // The pupils' accounts may not reach the build tree (a clone in a private temporary
+    // folder): they run copies of the writer and of the fault library from here.
+    const QString scrittore = dir.filePath(QStringLiteral("scrittore_concorrente"));
+    const QString libreria = dir.filePath(QStringLiteral("libguasti.so"));
+    QVERIFY(QFile::copy(QStringLiteral(SCRITTORE), scrittore));
+    QVERIFY(QFile::copy(QStringLiteral(GUASTI), libreria));
 
     constexpr int Record = 50;
     std::vector<std::unique_ptr<QProcess>> account;
@@ -1073,6 +1079,7 @@ void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme()
                    casa.toUtf8() + "/Aulamira/\r\n");
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment ambiente = ambienteConGuasti(guasti);
+        ambiente.insert(QStringLiteral("LD_PRELOAD"), libreria);
         ambiente.insert(QStringLiteral("HOME"), casa);
         ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + QStringLiteral("/.config"));
         ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa + QStringLiteral("/.run"));
@@ -1083,7 +1090,7 @@ void TestRisultati::dueAccountDelLaboratorioScrivonoInsieme()
                  {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(Alunni),
                   QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=-all"),
                   QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("umask 022; exec \"$0\" \"$@\""), QStringLiteral(SCRITTORE), casa,
+                  QStringLiteral("umask 022; exec \"$0\" \"$@\""), scrittore, casa,
                   QString::number(n), QString::number(Record)});
         account.push_back(std::move(p));
     }
