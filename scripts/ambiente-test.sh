@@ -16,13 +16,13 @@ export XDG_CONFIG_HOME="$VELMORA_RUNTIME/config"
 export XDG_CONFIG_DIRS="$VELMORA_RUNTIME/xdg"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"
 
-# A free display number.
-VELMORA_DISPLAY=99
-while [ -e "/tmp/.X${VELMORA_DISPLAY}-lock" ] || [ -e "/tmp/.X11-unix/X${VELMORA_DISPLAY}" ]; do
-  VELMORA_DISPLAY=$((VELMORA_DISPLAY + 1))
-done
-Xvfb ":$VELMORA_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$VELMORA_RUNTIME/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to the pipe: several test runs may start
+# on one machine at once, and a number found free by looking can be taken before Xvfb claims it.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$VELMORA_RUNTIME/xvfb.log" 2>&1 &
 export VELMORA_XVFB_PID=$!
+read -r -t 20 VELMORA_DISPLAY <&3 || { echo "Xvfb did not start" >&2; cat "$VELMORA_RUNTIME/xvfb.log" >&2; }
+exec 3<&-
 export DISPLAY=":$VELMORA_DISPLAY"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
