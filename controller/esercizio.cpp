@@ -284,8 +284,8 @@ void Esercizio::tasto(QChar c, bool ripetuto)
         emit ricolora(t.posizione, BluScuro);
     if (esito.esc)
         emit nascosto();
-    if (!t.giusto)
-        m_errori.aggiungi(t.numFrase, {t.frase, t.posizione, t.atteso, t.battuto, t.ripetuto});
+    // Right keys too: a word's mistake is read from all the keys typed in it.
+    m_errori.tasto(t.numFrase, {t.frase, t.posizione, t.atteso, t.battuto, t.ripetuto}, t.giusto);
     emit tastoGiudicato(t);
     // The phrase may be over: a stopped animation must see it.
     if (m_moto && m_ferma) {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 #include "errori/classificatore.h"
 
+#include "errori/lettere.h"
 #include "errori/tastiera.h"
 #include "state/giudizio.h"
 
@@ -9,101 +10,50 @@
 
 namespace velmora {
 
-namespace {
-constexpr std::array<const char16_t*, NumeroTipi> Nomi = {u"Esc",
-                                                          u"correzione",
-                                                          u"tasto tenuto",
-                                                          u"pausa",
-                                                          u"variante",
-                                                          u"maiuscola",
-                                                          u"accento",
-                                                          u"apostrofo",
-                                                          u"parole unite",
-                                                          u"parola spezzata",
-                                                          u"grafema omofono",
-                                                          u"doppia",
-                                                          u"h",
-                                                          u"suoni simili",
-                                                          u"punteggiatura",
-                                                          u"lettera saltata",
-                                                          u"tasto vicino",
-                                                          u"altro"};
+using namespace lettere;
 
-// The bank writes these words otherwise than the standard spelling. A pupil who types the
-// standard letter knows the rule: that key is no spelling mistake.
-constexpr std::array<Variante, 11> Varianti = {{
-    {u"un chiodo arruginito", u"arruginito", u"arrugginito"},
-    {u"ci piacciono le coscie di pollo", u"coscie", u"cosce"},
-    {u"non è il momento dei perchè", u"perchè", u"perché"},
-    {u"nè di giorno nè di sera", u"nè", u"né"},
-    {u"faceva tutto da sè", u"sè", u"sé"},
-    {u"chi fa da sè fa per tre", u"sè", u"sé"},
-    {u"erano ventitrè amici", u"ventitrè", u"ventitré"},
-    // The pronoun: "tè" is the drink.
-    {u"è veramente adatto a tè", u"tè", u"te"},
-    {u"questo libro non è per tè", u"tè", u"te"},
-    // The people, and Michelangelo's statue, take a capital.
-    {u"Giulio Cesare sconfisse i galli.", u"galli", u"Galli"},
-    {u"La pietà di Michelangelo.", u"pietà", u"Pietà"},
+namespace {
+struct Voce
+{
+    const char16_t* nome;
+    Categoria categoria;
+};
+// Each kind's name in the files and its group, in the order of TipoErrore.
+constexpr std::array<Voce, NumeroTipi> Voci = {{
+    {u"Esc", Categoria::Altro},
+    {u"correzione", Categoria::Altro},
+    {u"tasto tenuto", Categoria::Battitura},
+    {u"pausa", Categoria::Battitura},
+    {u"seguito", Categoria::Seguiti},
+    {u"variante", Categoria::Altro},
+    {u"maiuscola", Categoria::MaiuscolePunteggiatura},
+    {u"accento", Categoria::AccentiDoppie},
+    {u"apostrofo", Categoria::NonFonologici},
+    {u"parole unite", Categoria::NonFonologici},
+    {u"spazio doppio", Categoria::Battitura},
+    {u"parola spezzata", Categoria::NonFonologici},
+    {u"grafema omofono", Categoria::NonFonologici},
+    {u"doppia", Categoria::AccentiDoppie},
+    {u"h", Categoria::NonFonologici},
+    {u"suoni simili", Categoria::Fonologici},
+    {u"punteggiatura", Categoria::MaiuscolePunteggiatura},
+    {u"lettera saltata", Categoria::Fonologici},
+    {u"tasto vicino", Categoria::Battitura},
+    {u"inversione", Categoria::Fonologici},
+    {u"lettera aggiunta", Categoria::Fonologici},
+    {u"sillaba saltata", Categoria::Fonologici},
+    {u"sillaba aggiunta", Categoria::Fonologici},
+    {u"altro", Categoria::Altro},
 }};
 
-bool apostrofo(QChar c)
-{
-    return c == u'\'' || c == u'\u2019' || c == u'`' || c == u'\u00b4';
-}
-
-bool diParola(QChar c)
-{
-    return c.isLetter() || apostrofo(c);
-}
-
-// A mark of punctuation: neither letter, digit, space, control nor apostrophe.
-bool segno(QChar c)
-{
-    return !c.isLetterOrNumber() && !c.isSpace() && c.unicode() >= 0x20 && c.unicode() != 0x7f &&
-           !apostrofo(c);
-}
-
-// The letter without accent, in lower case: "È" gives 'e'.
-QChar base(QChar c)
-{
-    const QChar m = c.toLower();
-    switch (m.unicode()) {
-    case u'à':
-    case u'á':
-        return u'a';
-    case u'è':
-    case u'é':
-        return u'e';
-    case u'ì':
-    case u'í':
-        return u'i';
-    case u'ò':
-    case u'ó':
-        return u'o';
-    case u'ù':
-    case u'ú':
-        return u'u';
-    default:
-        return m;
-    }
-}
-
-bool vocale(QChar c)
-{
-    const QChar b = base(c);
-    return b == u'a' || b == u'e' || b == u'i' || b == u'o' || b == u'u';
-}
-
-bool consonante(QChar c)
-{
-    return c.isLetter() && !vocale(c);
-}
-
-bool accentata(QChar c)
-{
-    return vocale(c) && base(c) != c.toLower();
-}
+constexpr std::array<const char16_t*, NumeroCategorie> NomiCategorie = {
+    u"errori fonologici",
+    u"errori non fonologici",
+    u"accenti e doppie",
+    u"maiuscole e punteggiatura",
+    u"battitura",
+    u"altro",
+    u"seguiti"};
 
 // The phrase around the expected character, as the rules read it: `prima(1)` is the character
 // just typed, `dopo(1)` the one after the expected; a null QChar outside the phrase.
@@ -114,30 +64,9 @@ struct Intorno
 
     QChar prima(int n) const { return i - n >= 0 ? frase[i - n] : QChar(); }
     QChar dopo(int n) const { return i + n < frase.size() ? frase[i + n] : QChar(); }
-    bool inizioParola() const { return !diParola(prima(1)); }
+    // A word, or what follows its apostrophe ("l'anno"), starts at the expected character.
+    bool inizioParola() const { return !prima(1).isLetter(); }
 };
-
-bool variante(const Intorno& f, QChar battuto)
-{
-    for (const Variante& v : Varianti) {
-        if (f.frase != QStringView(v.frase))
-            continue;
-        const QStringView parola(v.parola);
-        const QStringView standard(v.standard);
-        // Every whole occurrence of the word that holds the expected character.
-        for (qsizetype inizio = f.frase.indexOf(parola); inizio >= 0;
-             inizio = f.frase.indexOf(parola, inizio + 1)) {
-            const qsizetype k = f.i - inizio;
-            const qsizetype fine = inizio + parola.size();
-            if (k < 0 || k >= parola.size() || (inizio > 0 && diParola(f.frase[inizio - 1])) ||
-                (fine < f.frase.size() && diParola(f.frase[fine])))
-                continue;
-            if (k < standard.size() && standard[k] == battuto && parola.left(k) == standard.left(k))
-                return true;
-        }
-    }
-    return false;
-}
 
 bool grafemaOmofono(const Intorno& f, QChar atteso, QChar battuto)
 {
@@ -153,11 +82,14 @@ bool grafemaOmofono(const Intorno& f, QChar atteso, QChar battuto)
     if (a == u'e' && b == u'i' && (p1 == u'c' || p1 == u'g'))
         return true;
     // ...or left out where the spelling has it: "cielo", "scienza".
-    if (a == u'i' && (p1 == u'c' || p1 == u'g') && d1 == u'e' && battuto == f.dopo(1))
+    if (a == u'i' && (p1 == u'c' || p1 == u'g') && d1 == u'e' && stessa(battuto, f.dopo(1)))
+        return true;
+    // cq written c: "acuisto", "acua".
+    if (a == u'q' && p1 == u'c' && d1 == u'u' && stessa(battuto, f.dopo(1)))
         return true;
     // gli before a vowel: "meglio", "biglie"; the i is not heard.
     if (a == u'i' && p1 == u'l' && p2 == u'g' && vocale(f.dopo(1)) && d1 != u'i' &&
-        battuto == f.dopo(1))
+        stessa(battuto, f.dopo(1)))
         return true;
     // gn needs no i: "montagna", not "montagnia".
     if (b == u'i' && p1 == u'n' && p2 == u'g' && vocale(atteso) && a != u'i')
@@ -169,10 +101,10 @@ bool doppia(const Intorno& f, QChar atteso, QChar battuto)
 {
     const QChar p1 = f.prima(1);
     // The second of a double left out: the key is the letter after it ("mama", "orechie").
-    if (atteso == p1 && atteso.isLetter() && !f.dopo(1).isNull() && battuto == f.dopo(1))
+    if (atteso == p1 && atteso.isLetter() && stessa(battuto, f.dopo(1)))
         return true;
     // A single consonant typed twice ("ammico"), unless it was double already.
-    return battuto == p1 && consonante(battuto) && f.prima(2) != p1;
+    return stessa(battuto, p1) && consonante(battuto) && !stessa(f.prima(2), p1);
 }
 
 bool h(const Intorno& f, QChar atteso, QChar battuto)
@@ -181,7 +113,7 @@ bool h(const Intorno& f, QChar atteso, QChar battuto)
     const bool battutaH = battuto.toLower() == u'h';
     // Left out: the key is the letter after it ("cieso" for "chiesa", "a" for "ha").
     if (attesaH)
-        return battuto == f.dopo(1);
+        return stessa(battuto, f.dopo(1));
     if (!battutaH)
         return false;
     // Added where an h can go: after c or g ("chena"), or at a word's start before a vowel
@@ -202,39 +134,46 @@ bool suoniSimili(QChar atteso, QChar battuto)
 }
 } // namespace
 
+Categoria categoriaDi(TipoErrore tipo)
+{
+    return Voci[size_t(tipo)].categoria;
+}
+
+QString nomeCategoria(Categoria categoria)
+{
+    return QString::fromUtf16(NomiCategorie[size_t(categoria)]);
+}
+
+bool ortografica(Categoria categoria)
+{
+    return perIGenitori(categoria) || categoria == Categoria::MaiuscolePunteggiatura;
+}
+
+bool perIGenitori(Categoria categoria)
+{
+    return categoria == Categoria::Fonologici || categoria == Categoria::NonFonologici ||
+           categoria == Categoria::AccentiDoppie;
+}
+
 Gruppo gruppoDi(TipoErrore tipo)
 {
-    switch (tipo) {
-    case TipoErrore::TastoVicino:
-    case TipoErrore::TastoTenuto:
-    case TipoErrore::Pausa:
-        return Gruppo::Battitura;
-    case TipoErrore::Esc:
-    case TipoErrore::Correzione:
-    case TipoErrore::Variante:
-    case TipoErrore::Altro:
-        return Gruppo::Altro;
-    default:
+    const Categoria c = categoriaDi(tipo);
+    if (ortografica(c))
         return Gruppo::Ortografia;
-    }
+    return c == Categoria::Battitura ? Gruppo::Battitura : Gruppo::Altro;
 }
 
 QString nomeTipo(TipoErrore tipo)
 {
-    return QString::fromUtf16(Nomi[size_t(tipo)]);
+    return QString::fromUtf16(Voci[size_t(tipo)].nome);
 }
 
 std::optional<TipoErrore> tipoDaNome(QStringView nome)
 {
     for (int i = 0; i < NumeroTipi; ++i)
-        if (nome.compare(QStringView(Nomi[size_t(i)]), Qt::CaseInsensitive) == 0)
+        if (nome.compare(QStringView(Voci[size_t(i)].nome), Qt::CaseInsensitive) == 0)
             return TipoErrore(i);
     return std::nullopt;
-}
-
-const std::array<Variante, 11>& variantiDellaBanca()
-{
-    return Varianti;
 }
 
 TipoErrore classifica(const TastoSbagliato& t)
@@ -252,8 +191,6 @@ TipoErrore classifica(const TastoSbagliato& t)
     const QChar battuto = t.battuto;
     const Intorno f{t.frase, qsizetype(t.posizione) - 1};
 
-    if (variante(f, battuto))
-        return TipoErrore::Variante;
     if (atteso.isLetter() && atteso.toLower() == battuto.toLower())
         return TipoErrore::Maiuscola;
     // The accent written as an apostrophe ("perche'") is an accent missing.
@@ -262,11 +199,15 @@ TipoErrore classifica(const TastoSbagliato& t)
         return TipoErrore::Accento;
     if (apostrofo(atteso) || apostrofo(battuto))
         return TipoErrore::Apostrofo;
-    if (atteso == u' ' && battuto.isLetter())
+    // Only the next word's own first letter joins the words: any other letter is the pupil's
+    // word going on ("uno cane").
+    if (atteso == u' ' && battuto.isLetter() && stessa(battuto, f.dopo(1)))
         return TipoErrore::ParoleUnite;
-    // A space for a word's last letter leaves the letter out rather than splitting the word.
+    // A space for a word's last letter leaves the letter out rather than splitting the word; at
+    // a word's start it splits nothing: the thumb hit the bar again.
     if (battuto == u' ' && atteso.isLetter() && f.dopo(1).isLetter())
-        return TipoErrore::ParolaSpezzata;
+        return f.prima(1).isNull() || f.prima(1).isSpace() ? TipoErrore::SpazioDoppio
+                                                           : TipoErrore::ParolaSpezzata;
     if (grafemaOmofono(f, atteso, battuto))
         return TipoErrore::GrafemaOmofono;
     if (doppia(f, atteso, battuto))
@@ -277,14 +218,14 @@ TipoErrore classifica(const TastoSbagliato& t)
         return TipoErrore::SuoniSimili;
     if (segno(atteso) || (atteso == u' ' && segno(battuto)))
         return TipoErrore::Punteggiatura;
-    if (!f.dopo(1).isNull() && battuto == f.dopo(1))
+    if (stessa(battuto, f.dopo(1)))
         return TipoErrore::LetteraSaltata;
     if (tastiVicini(atteso, battuto))
         return TipoErrore::TastoVicino;
     return TipoErrore::Altro;
 }
 
-QString parolaDi(QStringView frase, int posizione)
+Tratto trattoParola(QStringView frase, int posizione)
 {
     qsizetype i = qsizetype(posizione) - 1;
     if (i < 0 || i >= frase.size())
@@ -302,13 +243,18 @@ QString parolaDi(QStringView frase, int posizione)
         }
         i = j;
     }
-    qsizetype inizio = i;
-    qsizetype fine = i + 1;
-    while (inizio > 0 && diParola(frase[inizio - 1]))
-        --inizio;
-    while (fine < frase.size() && diParola(frase[fine]))
-        ++fine;
-    return frase.mid(inizio, fine - inizio).toString();
+    Tratto t{i, i + 1};
+    while (t.inizio > 0 && diParola(frase[t.inizio - 1]))
+        --t.inizio;
+    while (t.fine < frase.size() && diParola(frase[t.fine]))
+        ++t.fine;
+    return t;
+}
+
+QString parolaDi(QStringView frase, int posizione)
+{
+    const Tratto t = trattoParola(frase, posizione);
+    return frase.mid(t.inizio, t.fine - t.inizio).toString();
 }
 
 } // namespace velmora

@@ -36,7 +36,7 @@ QString contenutoLivello(int livello)
         u"qu/cqu, v/vv",
         u"v/vv, b, ò finale",
         u"ò, à, ù finali",
-        u"ù, è, ì finali",
+        u"ù, è/é, ì finali",
         u"ì finale, virgole, punto",
         u"punto, apostrofo, maiuscole",
         u"maiuscole e nomi propri",

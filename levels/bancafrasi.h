@@ -14,6 +14,16 @@ constexpr int NumLivelli = 10;
 // Phrases of a level (1..10), slot k at index k - 1; empty for any other level.
 std::span<const char16_t* const> frasiDelLivello(int livello);
 
+// A word the bank once spelt otherwise, and the phrase that now spells it right. Wrong keys
+// recorded before the mend may carry the kind "variante" for it.
+struct GrafiaCorretta
+{
+    const char16_t* frase; // as the bank has it now
+    const char16_t* prima; // the old spelling
+    const char16_t* ora;   // the standard one, in the phrase
+};
+std::span<const GrafiaCorretta> grafieCorrette();
+
 // Slot drawn for a generator value r in [0, 1): Int(r * N) + 1.
 int slotEstratto(float r, int n);
 

@@ -15,12 +15,12 @@ const std::array<const char16_t*, 27> FrasiLiv01Tabella = {
     u"una coppa di gelato al cacao",
     u"cocciuto e ostinato",
     u"chi prima rideva adesso piange",
-    u"un chiodo arruginito",
+    u"un chiodo arrugginito",
     u"un pericoloso incidente stradale",
     u"far cessare ogni eccesso",
     u"un sincero confidente",
     u"tu non sai cosa mi ha detto",
-    u"ci piacciono le coscie di pollo",
+    u"ci piacciono le cosce di pollo",
     u"un frastuono incessante",
     u"il cappotto era fradicio per la pioggia",
     u"un esercito di galline",
@@ -162,17 +162,17 @@ const std::array<const char16_t*, 25> FrasiLiv06Tabella = {
     u"erano andati tutti laggiù",
     u"la virtù della carità",
     u"lodò le vere virtù",
-    u"è veramente adatto a tè",
+    u"è veramente adatto a te",
     u"è un buon caffè",
-    u"erano ventitrè amici",
-    u"non è il momento dei perchè",
-    u"nè di giorno nè di sera",
-    u"faceva tutto da sè",
-    u"chi fa da sè fa per tre",
+    u"erano ventitré amici",
+    u"non è il momento dei perché",
+    u"né di giorno né di sera",
+    u"faceva tutto da sé",
+    u"chi fa da sé fa per tre",
     u"non è bello stare a testa in giù",
     u"è andato tutto bene",
     u"si è fermato subito",
-    u"questo libro non è per tè",
+    u"questo libro non è per te",
     u"chi è stanco si fermi",
     u"partì di corsa",
     u"salì le scale",
@@ -244,7 +244,7 @@ const std::array<const char16_t*, 25> FrasiLiv09Tabella = {
     u"Questo treno non va a Como.",
     u"A Roma c'è il Vaticano.",
     u"Era il famoso colpo di Zorro.",
-    u"Giulio Cesare sconfisse i galli.",
+    u"Giulio Cesare sconfisse i Galli.",
     u"Colombo scoprì l'America.",
     u"Vicenza è una città del Veneto.",
     u"Tutte le strade portano a Roma.",
@@ -261,7 +261,7 @@ const std::array<const char16_t*, 25> FrasiLiv09Tabella = {
     u"Oggi è il compleanno di Laura.",
     u"Freddo polare in Norvegia.",
     u"L'autostrada è interrotta a Udine.",
-    u"La pietà di Michelangelo.",
+    u"La Pietà di Michelangelo.",
     u"Troppa gente in quella festa.",
     u"Il giardino, lo sai, è ben curato.",
 };
@@ -276,10 +276,32 @@ const std::array<const char16_t*, 20> FrasiLiv10Tabella = {
     u"Suona il campanello, vai ad aprire.", u"Grosso incidente a Milano.",
     u"Un nuovo palazzo a Napoli.",          u"Oggi è il compleanno di Laura.",
     u"Freddo polare in Norvegia.",          u"L'autostrada è interrotta a Udine.",
-    u"La pietà di Michelangelo.",           u"Troppa gente in quella festa.",
+    u"La Pietà di Michelangelo.",           u"Troppa gente in quella festa.",
 };
 
+// The words the bank once spelt otherwise, in the phrases that now spell them right.
+const std::array<GrafiaCorretta, 11> GrafieCorrette = {{
+    {u"un chiodo arrugginito", u"arruginito", u"arrugginito"},
+    {u"ci piacciono le cosce di pollo", u"coscie", u"cosce"},
+    {u"non è il momento dei perché", u"perchè", u"perché"},
+    {u"né di giorno né di sera", u"nè", u"né"},
+    {u"faceva tutto da sé", u"sè", u"sé"},
+    {u"chi fa da sé fa per tre", u"sè", u"sé"},
+    {u"erano ventitré amici", u"ventitrè", u"ventitré"},
+    // The pronoun: "tè" is the drink.
+    {u"è veramente adatto a te", u"tè", u"te"},
+    {u"questo libro non è per te", u"tè", u"te"},
+    // The people, and Michelangelo's statue, take a capital.
+    {u"Giulio Cesare sconfisse i Galli.", u"galli", u"Galli"},
+    {u"La Pietà di Michelangelo.", u"pietà", u"Pietà"},
+}};
+
 } // namespace
+
+std::span<const GrafiaCorretta> grafieCorrette()
+{
+    return GrafieCorrette;
+}
 
 std::span<const char16_t* const> frasiDelLivello(int livello)
 {

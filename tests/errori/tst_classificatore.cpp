@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Velmora di parole developers
 // The kind of a wrong key, on phrases of the bank: one row per kind, and rows where two kinds
-// compete and the earlier rule must win.
+// compete and the earlier rule must win; a pupil's own word typed on, read as one mistake and its
+// echoes; the school's groups.
 
 #include "errori/classificatore.h"
 #include "errori/raccolta.h"
 #include "levels/bancafrasi.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -61,8 +61,10 @@ class TestClassificatore : public QObject
   private slots:
     void ogniTastoSbagliatoHaUnTipoSolo_data();
     void ogniTastoSbagliatoHaUnTipoSolo();
-    void leVariantiSonoParoleDellaBancaScritteAltrimenti();
     void laRaccoltaTieneIlPostoEIlTipoDiOgniTasto();
+    void unaParolaSbagliataEUnErroreEISuoiSeguiti_data();
+    void unaParolaSbagliataEUnErroreEISuoiSeguiti();
+    void ogniTipoStaInUnGruppoDellaScuola();
 };
 
 void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo_data()
@@ -89,25 +91,11 @@ void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo_data()
     riga("tasto tenuto, non doppia", u"mi manda la m|amma", u"m", "tasto tenuto", u"mamma", true);
     riga("tasto tenuto dopo la frase, non pausa", u"farsi una doccia calda|", u"a", "tasto tenuto",
          u"", true);
-    riga("tasto tenuto, non variante", u"un chiodo arrug|inito", u"g", "tasto tenuto",
-         u"arruginito", true);
     riga("pausa", u"giocare tutti a calcio|", u"x", "pausa", u"");
     riga("Invio dopo la frase", u"la frutta fa bene.|", u"INVIO", "pausa", u"");
-    // The standard spelling of a word the bank writes otherwise.
-    riga("variante arrugginito", u"un chiodo arrug|inito", u"g", "variante", u"arruginito");
-    riga("variante cosce", u"ci piacciono le cosc|ie di pollo", u"e", "variante", u"coscie");
-    riga("variante perché, non accento", u"non è il momento dei perch|è", u"é", "variante",
-         u"perchè");
-    riga("variante né, la seconda", u"nè di giorno n|è di sera", u"é", "variante", u"nè");
-    riga("variante sé", u"chi fa da s|è fa per tre", u"é", "variante", u"sè");
-    riga("variante ventitré", u"erano ventitr|è amici", u"é", "variante", u"ventitrè");
-    riga("variante te", u"è veramente adatto a t|è", u"e", "variante", u"tè");
-    riga("variante Galli, non maiuscola", u"Giulio Cesare sconfisse i |galli.", u"G", "variante",
-         u"galli");
-    riga("variante Pietà, non maiuscola", u"La |pietà di Michelangelo.", u"P", "variante",
-         u"pietà");
     riga("pietà senza la statua", u"|pietà per i vinti", u"P", "maiuscola", u"pietà");
-    riga("sè senza accento non è lo standard", u"faceva tutto da s|è", u"e", "accento", u"sè");
+    riga("sé senza accento", u"faceva tutto da s|é", u"e", "accento", u"sé");
+    riga("ventitré con l'accento grave", u"erano ventitr|é amici", u"è", "accento", u"ventitré");
     // Case, accents, apostrophes.
     riga("maiuscola mancante", u"|Arriveremo presto a Roma.", u"a", "maiuscola", u"Arriveremo");
     riga("maiuscola di troppo", u"|mi manda la mamma", u"M", "maiuscola", u"mi");
@@ -122,9 +110,23 @@ void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo_data()
     riga("apostrofo come spazio", u"era un|'estate caldissima", u" ", "apostrofo", u"un'estate");
     riga("apostrofo di troppo, non parole unite", u"Un| amico di Luigi.", u"'", "apostrofo", u"Un");
     // Words.
-    riga("parole unite, non lettera saltata", u"un| chiodo arruginito", u"c", "parole unite",
+    riga("parole unite, non lettera saltata", u"un| chiodo arrugginito", u"c", "parole unite",
          u"un");
+    riga("parole unite con la maiuscola", u"A| Roma c'è il Vaticano.", u"r", "parole unite", u"A");
+    // A letter that is not the next word's carries on the pupil's own word.
+    riga("lettera in più dove va lo spazio, non parole unite", u"un| chiodo arrugginito", u"o",
+         "altro", u"un");
+    riga("vocale ripetuta dove va lo spazio, non parole unite", u"una| ciocca di capelli", u"a",
+         "altro", u"una");
+    riga("consonante ripetuta dove va lo spazio, non parole unite", u"un| chiodo arrugginito", u"n",
+         "doppia", u"un");
     riga("parola spezzata", u"ac|cendere un cero in chiesa", u" ", "parola spezzata", u"accendere");
+    // A space where a word begins splits nothing: the thumb hit the bar again.
+    riga("spazio doppio, non parola spezzata", u"giocare |tutti a calcio", u" ", "spazio doppio",
+         u"tutti");
+    riga("spazio prima della frase", u"|giocare tutti a calcio", u" ", "spazio doppio", u"giocare");
+    riga("spazio dopo l'apostrofo", u"era un'|estate caldissima", u" ", "parola spezzata",
+         u"un'estate");
     riga("ultima lettera saltata, non parola spezzata", u"giocare tutt|i a calcio", u" ",
          "lettera saltata", u"tutti");
     // Homophone spellings.
@@ -142,6 +144,8 @@ void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo_data()
     riga("i mancante in glio", u"megl|io imparare la matematica", u"o", "grafema omofono",
          u"meglio");
     riga("i aggiunta dopo gn", u"amo molto la montagn|a", u"i", "grafema omofono", u"montagna");
+    riga("cq scritto c, non lettera saltata", u"uscire per fare ac|quisti", u"u", "grafema omofono",
+         u"acquisti");
     // Doubles.
     riga("doppia saltata, non lettera saltata", u"mi manda la mam|ma", u"a", "doppia", u"mamma");
     riga("doppia saltata, non h", u"pulisciti le orec|chie", u"h", "doppia", u"orecchie");
@@ -150,8 +154,11 @@ void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo_data()
     // h.
     riga("h mancante, non lettera saltata", u"accendere un cero in c|hiesa", u"i", "h", u"chiesa");
     riga("h mancante di ha", u"tu non sai cosa mi |ha detto", u"a", "h", u"ha");
+    riga("h mancante, la vocale in maiuscolo", u"tu non sai cosa mi |ha detto", u"A", "h", u"ha");
+    riga("h mancante dopo la maiuscola", u"C|hiudi la finestra, ho freddo.", u"I", "h", u"Chiudi");
     riga("h aggiunta ad a", u"giocare tutti |a calcio", u"h", "h", u"a");
     riga("h aggiunta dopo c", u"un sincero c|onfidente", u"h", "h", u"confidente");
+    riga("h aggiunta dopo l'apostrofo", u"l'|albergo era tutto esaurito", u"h", "h", u"l'albergo");
     riga("h per g, non h", u"un |gesto inqualificabile", u"h", "tasto vicino", u"gesto");
     // Similar sounds.
     riga("p per b", u"|bevi questa buona bibita", u"p", "suoni simili", u"bevi");
@@ -169,6 +176,10 @@ void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo_data()
          u"vai");
     // What is left.
     riga("lettera saltata", u"un frast|uono incessante", u"o", "lettera saltata", u"frastuono");
+    // The capital of a word's first letter goes to the letter typed instead.
+    riga("prima lettera saltata, la seconda in maiuscolo", u"|Spesso chi si lamenta sta bene.",
+         u"P", "lettera saltata", u"Spesso");
+    riga("Li per Il", u"|Il giardino, lo sai, è ben curato.", u"L", "lettera saltata", u"Il");
     riga("tasto vicino", u"una coppa di gelato al ca|cao", u"x", "tasto vicino", u"cacao");
     riga("tasto vicino a è", u"è un buon caff|è", u"+", "tasto vicino", u"caffè");
     riga("Invio per ù", u"non ne posso pi|ù", u"INVIO", "tasto vicino", u"più");
@@ -195,49 +206,6 @@ void TestClassificatore::ogniTastoSbagliatoHaUnTipoSolo()
     QCOMPARE(raccolta.sbagli().front().parola, parola);
 }
 
-void TestClassificatore::leVariantiSonoParoleDellaBancaScritteAltrimenti()
-{
-    const QSet<QString> banca = frasiDellaBanca();
-    QSet<QString> nonStandard;
-    for (const Variante& v : variantiDellaBanca()) {
-        const QString frase = QString::fromUtf16(v.frase);
-        const QString parola = QString::fromUtf16(v.parola);
-        const QString standard = QString::fromUtf16(v.standard);
-        QVERIFY2(banca.contains(frase), qPrintable(frase));
-        const QRegularExpression intera(QStringLiteral("(?<![\\w'])%1(?![\\w'])").arg(parola),
-                                        QRegularExpression::UseUnicodePropertiesOption);
-        QVERIFY2(frase.contains(intera), qPrintable(parola));
-        nonStandard.insert(parola);
-        // The standard word typed over the bank's: the first letter that differs is a variant.
-        qsizetype k = 0;
-        while (k < parola.size() && k < standard.size() && parola[k] == standard[k])
-            ++k;
-        QVERIFY(k < standard.size());
-        const qsizetype inizio = frase.indexOf(intera);
-        const TastoSbagliato t{frase, int(inizio + k) + 1, parola.at(k), standard.at(k)};
-        QCOMPARE(classifica(t), TipoErrore::Variante);
-        QCOMPARE(gruppoDi(classifica(t)), Gruppo::Altro);
-    }
-    // Wherever else the bank writes these words, the phrase is listed too ("tè" is the drink
-    // only where it means the drink, and the bank never does).
-    for (const QString& frase : banca)
-        for (const QString& parola : nonStandard) {
-            if (parola == u"galli" || parola == u"pietà")
-                continue; // standard in other phrases
-            const QRegularExpression intera(QStringLiteral("(?<![\\w'])%1(?![\\w'])").arg(parola),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-            if (!frase.contains(intera))
-                continue;
-            const auto& v = variantiDellaBanca();
-            QVERIFY2(std::any_of(v.begin(), v.end(),
-                                 [&](const Variante& x) {
-                                     return frase == QStringView(x.frase) &&
-                                            parola == QStringView(x.parola);
-                                 }),
-                     qPrintable(frase));
-        }
-}
-
 void TestClassificatore::laRaccoltaTieneIlPostoEIlTipoDiOgniTasto()
 {
     RaccoltaErrori r;
@@ -251,6 +219,121 @@ void TestClassificatore::laRaccoltaTieneIlPostoEIlTipoDiOgniTasto()
     QCOMPARE(r.sbagli()[1], doppia);
     r.azzera();
     QVERIFY(r.sbagli().empty());
+}
+
+namespace {
+// The pupil's keys against the phrase, judged as the exercise does: a key is right when it is the
+// next character, and the phrase waits on a wrong one. Each wrong key as "key kind" ("_" a space).
+QStringList battiTutto(const QString& frase, const QString& tasti)
+{
+    RaccoltaErrori r;
+    qsizetype fatti = 0;
+    for (QChar c : tasti) {
+        const bool giusto = fatti < frase.size() && frase.at(fatti) == c;
+        const std::optional<QChar> atteso =
+            fatti < frase.size() ? std::optional(frase.at(fatti)) : std::nullopt;
+        r.tasto(0, {frase, int(fatti) + 1, atteso, c, false}, giusto);
+        fatti += giusto;
+    }
+    QStringList sbagli;
+    for (const Sbaglio& s : r.sbagli())
+        sbagli << (s.battuto == u' ' ? QStringLiteral("_") : QString(s.battuto)) + u' ' +
+                      nomeTipo(s.tipo);
+    return sbagli;
+}
+} // namespace
+
+void TestClassificatore::unaParolaSbagliataEUnErroreEISuoiSeguiti_data()
+{
+    QTest::addColumn<QString>("frase");
+    QTest::addColumn<QString>("tasti");
+    QTest::addColumn<QStringList>("sbagli");
+    auto riga = [](const char* nome, const char16_t* frase, const char16_t* tasti,
+                   QStringList sbagli) {
+        QTest::newRow(nome) << QString::fromUtf16(frase) << QString::fromUtf16(tasti) << sbagli;
+    };
+    // The word as the pupil wrote it, then her space, then the rest of it put right.
+    riga("inversione", u"il cagnolino sta nella cuccia", u"li il cagnolino sta nella cuccia",
+         {"l inversione", "_ seguito", "i seguito"});
+    riga("inversione con la maiuscola", u"Il giardino, lo sai, è ben curato.",
+         u"Li Il giardino, lo sai, è ben curato.", {"L inversione", "i seguito", "_ seguito"});
+    riga("lettera aggiunta", u"un bel prato pieno di fiori.", u"un bel pratao pieno di fiori.",
+         {"a lettera aggiunta"});
+    riga("lettera aggiunta dove va lo spazio", u"un chiodo arrugginito", u"uno chiodo arrugginito",
+         {"o lettera aggiunta"});
+    riga("sillaba saltata", u"non mi piace la medicina amara", u"non mi piace la medina cina amara",
+         {"n sillaba saltata", "a seguito", "_ seguito"});
+    riga("sillaba aggiunta", u"non mi piace la medicina amara", u"non mi piace la medicicina amara",
+         {"c sillaba aggiunta", "i seguito"});
+    // Otherwise each key keeps its own kind, and the keys typed on while the phrase waits are
+    // echoes of the first.
+    riga("una lettera sbagliata e il resto della parola", u"un bel prato pieno di fiori.",
+         u"un bel prsto ato pieno di fiori.",
+         {"s tasto vicino", "t seguito", "o seguito", "_ seguito"});
+    riga("parole unite e la parola dopo", u"un chiodo arrugginito", u"unchiodo chiodo arrugginito",
+         {"c parole unite", "h seguito", "i seguito", "o seguito", "d seguito", "o seguito"});
+    riga("due parole, due errori", u"un bel prato pieno di fiori.",
+         u"un bel prsato pieno di fioti ri.",
+         {"s tasto vicino", "t tasto vicino", "i seguito", "_ seguito"});
+    riga("spazio doppio", u"giocare tutti a calcio", u"giocare  tutti a calcio",
+         {"_ spazio doppio"});
+    // A wrong key put right at once spells like a letter added: the key's own kind stays where
+    // it names more (a slip, a double).
+    riga("tasto vicino corretto subito", u"un bel prato pieno di fiori.",
+         u"un bel prsato pieno di fiori.", {"s tasto vicino"});
+    riga("doppia corretta subito", u"mi manda la mamma", u"mi manda la mamama", {"a doppia"});
+}
+
+void TestClassificatore::unaParolaSbagliataEUnErroreEISuoiSeguiti()
+{
+    QFETCH(QString, frase);
+    QFETCH(QString, tasti);
+    QFETCH(QStringList, sbagli);
+    QCOMPARE(battiTutto(frase, tasti), sbagli);
+}
+
+void TestClassificatore::ogniTipoStaInUnGruppoDellaScuola()
+{
+    struct Riga
+    {
+        const char* categoria;
+        QStringList tipi;
+        Gruppo gruppo;
+        bool genitori;
+    };
+    const Riga righe[] = {
+        {"errori fonologici",
+         {"suoni simili", "lettera saltata", "lettera aggiunta", "inversione", "sillaba saltata",
+          "sillaba aggiunta"},
+         Gruppo::Ortografia,
+         true},
+        {"errori non fonologici",
+         {"grafema omofono", "h", "parole unite", "parola spezzata", "apostrofo"},
+         Gruppo::Ortografia,
+         true},
+        {"accenti e doppie", {"accento", "doppia"}, Gruppo::Ortografia, true},
+        {"maiuscole e punteggiatura", {"maiuscola", "punteggiatura"}, Gruppo::Ortografia, false},
+        {"battitura",
+         {"tasto vicino", "tasto tenuto", "pausa", "spazio doppio"},
+         Gruppo::Battitura,
+         false},
+        {"altro", {"Esc", "correzione", "variante", "altro"}, Gruppo::Altro, false},
+        {"seguiti", {"seguito"}, Gruppo::Altro, false},
+    };
+    QSet<TipoErrore> visti;
+    for (const Riga& r : righe)
+        for (const QString& nome : r.tipi) {
+            const auto t = tipoDaNome(nome);
+            QVERIFY2(t && !visti.contains(*t), qPrintable(nome));
+            visti.insert(*t);
+            QCOMPARE(nomeTipo(*t), nome);
+            QCOMPARE(nomeCategoria(categoriaDi(*t)), QString::fromUtf8(r.categoria));
+            QCOMPARE(gruppoDi(*t), r.gruppo);
+            QCOMPARE(perIGenitori(categoriaDi(*t)), r.genitori);
+            QCOMPARE(ortografica(categoriaDi(*t)), r.gruppo == Gruppo::Ortografia);
+        }
+    // Every kind has its group.
+    QCOMPARE(visti.size(), NumeroTipi);
 }
 
 QTEST_GUILESS_MAIN(TestClassificatore)

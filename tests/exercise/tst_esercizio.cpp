@@ -3,6 +3,7 @@
 // Whole exercises on the real windows, typed with real key events, on the fake clock (one runs
 // in real time).
 
+#include "errori/tentativo.h"
 #include "exercise/barrastato.h"
 #include "exercise/quadrolettere.h"
 #include "mainwindow/etichetta.h"
@@ -16,6 +17,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -75,6 +77,7 @@ class TestEsercizio : public QObject
     void dopoUnaFraseCompletaLaProssimaAttendeGliApplausi();
     void ogniTastoGiudicatoDiceCosaEraAttesoECosaEStatoBattuto();
     void iTastiSbagliatiVannoInDatiErroriColLoroTipoEIlLoroRecord();
+    void unaParolaSbagliataSiLeggeInteraEIlRestoESeguito();
 };
 
 void TestEsercizio::unEsercizioCompletoHaLeRipetizioniDelLivelloESiChiudeUnaVolta_data()
@@ -525,6 +528,120 @@ void TestEsercizio::iTastiSbagliatiVannoInDatiErroriColLoroTipoEIlLoroRecord()
     QCOMPARE(lette, attese);
     QCOMPARE(record.at(1).section(u';', 3, 3), QStringLiteral(" %1").arg(attese.size()));
     QCOMPARE(p.d.NumErrori, attese.size());
+}
+
+void TestEsercizio::unaParolaSbagliataSiLeggeInteraEIlRestoESeguito()
+{
+    Programma p;
+    scegliLivello(p, 10);
+    // In each repetition the pupil writes one word her way, types her space, then puts it right:
+    // two letters swapped, a letter added, a syllable left out, each once, in the first word of
+    // the phrase where the key she types first has no spelling rule of its own.
+    const QStringList tipi{QStringLiteral("inversione"), QStringLiteral("lettera aggiunta"),
+                           QStringLiteral("sillaba saltata")};
+    QStringList fatti;
+    QStringList attese; // "repetition;position;expected;typed;word;kind"
+    QString fraseDelPiano;
+    QMap<int, QList<TastoPiano>> piano;
+    auto vista = [](QChar c) { return c == u' ' ? QStringLiteral("SPAZIO") : QString(c); };
+    auto attesa = [&](int pos, QChar atteso, QChar battuto, const QString& parola,
+                      const QString& tipo) {
+        attese << QStringLiteral("%1;%2;%3;%4;%5;%6")
+                      .arg(p.d.NumFrase + 1)
+                      .arg(pos)
+                      .arg(vista(atteso), vista(battuto), parola, tipo);
+    };
+    auto tasti = [](const QString& t) {
+        QList<TastoPiano> l;
+        for (QChar c : t)
+            l << TastoPiano{c};
+        return l;
+    };
+    auto tuttiDiversiDa = [](const QString& t, QChar c) { return !t.contains(c); };
+    auto generico = [](TipoErrore t) {
+        return t == TipoErrore::Altro || t == TipoErrore::LetteraSaltata ||
+               t == TipoErrore::TastoVicino;
+    };
+    auto pianifica = [&](const QString& f) {
+        static const QRegularExpression parola(QStringLiteral("(?<![\\w'])[a-zàèéìòù]{3,}(?= )"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+        for (auto it = parola.globalMatch(f); it.hasNext();) {
+            const auto m = it.next();
+            const QString w = m.captured();
+            const int s = int(m.capturedStart());
+            const int n = int(w.size());
+            const int k = int(fatti.size());
+            if (k == 0) {
+                for (int j = 0; j + 1 < n; ++j) {
+                    const QString scritta = w.left(j) + w.at(j + 1) + w.at(j) + w.mid(j + 2);
+                    if (classifica({f, s + j + 1, w.at(j), w.at(j + 1)}) !=
+                            TipoErrore::LetteraSaltata ||
+                        !tuttiDiversiDa(w.mid(j + 2), w.at(j + 1)) ||
+                        leggiTentativo(w, scritta) != TipoErrore::Inversione)
+                        continue;
+                    piano[s + j + 1] = tasti(w.at(j + 1));
+                    piano[s + j + 2] = tasti(w.mid(j + 2) + u' ');
+                    attesa(s + j + 1, w.at(j), w.at(j + 1), w, tipi[k]);
+                    for (QChar c : w.mid(j + 2) + u' ')
+                        attesa(s + j + 2, w.at(j + 1), c, w, QStringLiteral("seguito"));
+                    fatti << tipi[k];
+                    return;
+                }
+            } else if (k == 1) {
+                for (QChar x : QStringLiteral("aeiou")) {
+                    const QString scritta = w.left(n - 1) + x + w.right(1);
+                    if (classifica({f, s + n, w.back(), x}) != TipoErrore::Altro ||
+                        leggiTentativo(w, scritta) != TipoErrore::LetteraAggiunta)
+                        continue;
+                    piano[s + n] = tasti(x);
+                    attesa(s + n, w.back(), x, w, tipi[k]);
+                    fatti << tipi[k];
+                    return;
+                }
+            } else if (k == 2) {
+                const std::vector<qsizetype> inizi = inizioSillabe(w);
+                for (size_t j = 0; j + 1 < inizi.size(); ++j) {
+                    const int a = int(inizi[j]);
+                    const int b = int(inizi[j + 1]);
+                    const QString resto = w.mid(b) + u' ';
+                    if (!tuttiDiversiDa(resto, w.at(a)) ||
+                        !generico(classifica({f, s + a + 1, w.at(a), w.at(b)})) ||
+                        leggiTentativo(w, w.left(a) + w.mid(b)) != TipoErrore::SillabaSaltata)
+                        continue;
+                    piano[s + a + 1] = tasti(resto);
+                    attesa(s + a + 1, w.at(a), w.at(b), w, tipi[k]);
+                    for (QChar c : resto.mid(1))
+                        attesa(s + a + 1, w.at(a), c, w, QStringLiteral("seguito"));
+                    fatti << tipi[k];
+                    return;
+                }
+            }
+        }
+    };
+    auto aModo = [&](const QString& f, int pos) -> QList<TastoPiano> {
+        if (f != fraseDelPiano) {
+            fraseDelPiano = f;
+            piano.clear();
+            pianifica(f);
+        }
+        return piano.value(pos);
+    };
+    Alunno alunno(p, QList<Piano>(7, Piano{-1, {}, aModo}));
+    rispondiNome(QStringLiteral("Rossi Maria"));
+    QVERIFY(p.start());
+    QVERIFY2(alunno.problemi.isEmpty(), qPrintable(alunno.problemi.join(u'\n')));
+    QCOMPARE(fatti, tipi);
+
+    const QString cartella = p.cartella.filePath(QStringLiteral("risultati/"));
+    const QStringList errori = righe(cartella + QStringLiteral("DatiErrori.csv"));
+    QStringList lette;
+    for (const QString& r : errori.mid(1))
+        lette << QString::fromLatin1(r.section(u';', 3).toLatin1());
+    QCOMPARE(lette, attese);
+    // Every wrong key counts as an error as before, echoes too.
+    QCOMPARE(p.d.NumErrori, attese.size());
+    const QStringList record = righe(cartella + QStringLiteral("DatiLett.csv"));
+    QCOMPARE(record.at(1).section(u';', 3, 3), QStringLiteral(" %1").arg(attese.size()));
 }
 
 QTEST_MAIN(TestEsercizio)

@@ -5,6 +5,7 @@
 #include "levels/bancafrasi.h"
 #include "levels/generatore.h"
 #include "levels/livellim.h"
+#include "state/giudizio.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -35,6 +36,8 @@ class TestLivelli : public QObject
     void ogniLivelloHaLeSueFrasi_data();
     void ogniLivelloHaLeSueFrasi();
     void laBancaHa253PostiE241FrasiDiverse();
+    void laBancaNonHaPiuLeVecchieGrafie();
+    void leParoleCorretteSonoGiudicateGiuste();
     void iLivelliViciniCondividonoFrasi_data();
     void iLivelliViciniCondividonoFrasi();
     void ilPostoEstrattoRestaNeiLimiti_data();
@@ -59,7 +62,7 @@ void TestLivelli::ogniLivelloHaLeSueFrasi()
     QFETCH(int, n);
     const auto frasi = frasiDelLivello(livello);
     QCOMPARE(static_cast<int>(frasi.size()), n);
-    static const QRegularExpression ammesse(QStringLiteral("^[A-Za-z àèìòù',.]+$"));
+    static const QRegularExpression ammesse(QStringLiteral("^[A-Za-z àèéìòù',.]+$"));
     QSet<QString> viste;
     for (const char16_t* f : frasi) {
         const QString t = QString::fromUtf16(f);
@@ -88,6 +91,55 @@ void TestLivelli::laBancaHa253PostiE241FrasiDiverse()
     QCOMPARE(frase(2, 31), QStringLiteral("spezzava i rami con ogni mezzo"));
     QCOMPARE(frase(7, 15), QStringLiteral("c'erano mele, pere, mandarini e pesche"));
     QCOMPARE(frase(9, 8), QStringLiteral("Vicenza è una città del Veneto."));
+}
+
+void TestLivelli::laBancaNonHaPiuLeVecchieGrafie()
+{
+    auto intera = [](const QString& parola) {
+        return QRegularExpression(QStringLiteral("(?<![\\w'])%1(?![\\w'])").arg(parola),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    };
+    QStringList banca;
+    for (int l = 1; l <= NumLivelli; ++l)
+        for (const char16_t* f : frasiDelLivello(l))
+            banca << QString::fromUtf16(f);
+    for (const GrafiaCorretta& g : grafieCorrette()) {
+        const QString frase = QString::fromUtf16(g.frase);
+        const QString prima = QString::fromUtf16(g.prima);
+        QVERIFY2(banca.contains(frase), qPrintable(frase));
+        QVERIFY2(frase.contains(intera(QString::fromUtf16(g.ora))), qPrintable(frase));
+        // The old phrase is gone; the old word too, but where it is right elsewhere ("pietà per
+        // i vinti", lower case: compassion).
+        QVERIFY2(!banca.contains(QString(frase).replace(QString::fromUtf16(g.ora), prima)),
+                 qPrintable(frase));
+        if (prima != u"pietà" && prima != u"galli")
+            for (const QString& f : banca)
+                QVERIFY2(!f.contains(intera(prima)), qPrintable(f));
+    }
+    QCOMPARE(contenutoLivello(6), QStringLiteral("ù, è/é, ì finali"));
+}
+
+void TestLivelli::leParoleCorretteSonoGiudicateGiuste()
+{
+    // Typed as the bank spells them now, with é where it goes: no error.
+    for (const GrafiaCorretta& g : grafieCorrette()) {
+        Dichiarazioni d;
+        d.Frase = d.FraseRestante = QString::fromUtf16(g.frase);
+        d.FraseAttiva = true;
+        for (QChar c : QString::fromUtf16(g.frase))
+            QVERIFY(giudicaTasto(d, c).giusto);
+        QCOMPARE(d.NumErrori, 0);
+        QVERIFY(d.FraseRestante.isEmpty());
+    }
+    // The old spelling is now the mistake: ventitrè with è costs one key, then the phrase goes on.
+    Dichiarazioni d;
+    d.Frase = d.FraseRestante = QStringLiteral("erano ventitré amici");
+    d.FraseAttiva = true;
+    for (QChar c : QStringLiteral("erano ventitr"))
+        giudicaTasto(d, c);
+    QVERIFY(!giudicaTasto(d, u'è').giusto);
+    QVERIFY(giudicaTasto(d, u'é').giusto);
+    QCOMPARE(d.NumErrori, 1);
 }
 
 void TestLivelli::iLivelliViciniCondividonoFrasi_data()
