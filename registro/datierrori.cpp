@@ -371,7 +371,8 @@ const std::vector<TipoErrore>& tipiInOrdine()
         std::vector<TipoErrore> v;
         for (Gruppo g : GruppiInOrdine)
             for (int t = 0; t < NumeroTipi; ++t)
-                if (gruppoDi(TipoErrore(t)) == g)
+                if (gruppoDi(TipoErrore(t)) == g &&
+                    categoriaDi(TipoErrore(t)) != Categoria::Seguiti)
                     v.push_back(TipoErrore(t));
         return v;
     }();
@@ -407,18 +408,31 @@ qint64 ErroriClasse::senzaDettaglio(const Registro& registro) const
     return n;
 }
 
-qint64 Conteggi::somma(Gruppo g) const
+namespace {
+template <typename Scelto>
+qint64 sommaDei(const std::array<qint64, NumeroTipi>& tipi, Scelto scelto)
 {
     qint64 n = 0;
     for (int t = 0; t < NumeroTipi; ++t)
-        if (gruppoDi(TipoErrore(t)) == g)
+        if (scelto(TipoErrore(t)))
             n += tipi[size_t(t)];
     return n;
+}
+} // namespace
+
+qint64 Conteggi::somma(Gruppo g) const
+{
+    return sommaDei(tipi, [g](TipoErrore t) { return gruppoDi(t) == g; });
+}
+
+qint64 Conteggi::somma(Categoria c) const
+{
+    return sommaDei(tipi, [c](TipoErrore t) { return categoriaDi(t) == c; });
 }
 
 qint64 Conteggi::totale() const
 {
-    qint64 n = 0;
+    qint64 n = seguiti;
     for (qint64 v : tipi)
         n += v;
     return n;
@@ -473,7 +487,10 @@ void conta(const ErroriClasse& errori, const ErroriClasse::Esercizio& es, Conteg
 {
     for (quint32 i = es.inizio; i < es.fine; ++i) {
         const ErroreLetto& e = errori.righe()[i];
-        c.tipi[e.tipo < NumeroTipi ? e.tipo : size_t(TipoErrore::Altro)] += e.quantita;
+        if (e.tipo == quint8(TipoErrore::Seguito))
+            c.seguiti += e.quantita;
+        else
+            c.tipi[e.tipo < NumeroTipi ? e.tipo : size_t(TipoErrore::Altro)] += e.quantita;
     }
 }
 
@@ -557,6 +574,20 @@ std::vector<ParolaSbagliata> paroleSbagliate(const Registro& registro, const Err
     if (quante >= 0 && v.size() > size_t(quante))
         v.resize(size_t(quante));
     return v;
+}
+
+std::optional<Esempio> esempioDellErrore(const ErroreLetto& e, QStringView parola)
+{
+    if (e.posizione == 0 || e.atteso == 0 || parola.isEmpty())
+        return std::nullopt;
+    for (const char16_t* testo : frasiDelLivello(e.livello - 10)) {
+        const QStringView frase(testo);
+        const Tratto t = trattoParola(frase, e.posizione);
+        if (e.posizione <= frase.size() && frase[e.posizione - 1] == QChar(e.atteso) &&
+            frase.sliced(t.inizio, t.fine - t.inizio) == parola)
+            return esempioDi(frase, e.posizione, QChar(e.battuto), e.tipoErrore());
+    }
+    return std::nullopt;
 }
 
 std::vector<VoceErrori> erroriDellaClasse(const Registro& registro, const ErroriClasse& errori,

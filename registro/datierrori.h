@@ -6,6 +6,7 @@
 // words a pupil gets wrong most, the class's kinds per 100 keystrokes.
 
 #include "errori/classificatore.h"
+#include "errori/tentativo.h"
 #include "registro/analisi.h"
 #include "registro/registro.h"
 
@@ -115,19 +116,22 @@ class ErroriClasse
 };
 
 // The groups and kinds in the order the register shows them: spelling, then slips of the
-// finger, then the rest.
+// finger, then the rest. Echoes are no kind to show: they are counted apart.
 inline constexpr std::array<Gruppo, 3> GruppiInOrdine{Gruppo::Ortografia, Gruppo::Battitura,
                                                       Gruppo::Altro};
 const std::vector<TipoErrore>& tipiInOrdine();
 // The group's name as the register writes it: "Ortografia".
 QString nomeGruppo(Gruppo g);
 
-// How many wrong keys of each kind.
+// How many wrong keys of each kind; the echoes apart, so no kind's rate counts them.
 struct Conteggi
 {
     std::array<qint64, NumeroTipi> tipi{};
+    qint64 seguiti = 0;
     qint64 di(TipoErrore t) const { return tipi[size_t(t)]; }
     qint64 somma(Gruppo g) const;
+    qint64 somma(Categoria c) const;
+    // Every wrong key, echoes too: the exercises' error count.
     qint64 totale() const;
 };
 
@@ -160,6 +164,12 @@ struct ParolaSbagliata
 std::vector<ParolaSbagliata> paroleSbagliate(const Registro& registro, const ErroriClasse& errori,
                                              quint32 alunno, const std::vector<quint32>& indici,
                                              int quante);
+
+// What the pupil wrote for one wrong key, «unna» against «una»: rebuilt in the phrase of its
+// level that has `parola` at the key's place, as errori/tentativo.h rebuilds it. None when no
+// phrase of the bank does (a line of an older bank, a counting line) or the key cannot show its
+// kind in its word.
+std::optional<Esempio> esempioDellErrore(const ErroreLetto& e, QStringView parola);
 
 // The class's kinds: one entry per pupil of the rows given.
 struct VoceErrori

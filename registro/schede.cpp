@@ -132,6 +132,16 @@ QString tipoPerGenitori(TipoErrore tipo)
         return QStringLiteral("la punteggiatura");
     case TipoErrore::LetteraSaltata:
         return QStringLiteral("le lettere saltate");
+    case TipoErrore::LetteraAggiunta:
+        return QStringLiteral("le lettere in più");
+    case TipoErrore::Inversione:
+        return QStringLiteral("le lettere scambiate di posto");
+    case TipoErrore::SillabaSaltata:
+        return QStringLiteral("le sillabe saltate");
+    case TipoErrore::SillabaAggiunta:
+        return QStringLiteral("le sillabe ripetute");
+    case TipoErrore::SpazioDoppio:
+        return QStringLiteral("lo spazio battuto due volte");
     case TipoErrore::TastoVicino:
         return QStringLiteral("il tasto accanto a quello giusto");
     case TipoErrore::TastoTenuto:
@@ -142,6 +152,7 @@ QString tipoPerGenitori(TipoErrore tipo)
         return QStringLiteral("parole scritte in un altro modo corretto");
     case TipoErrore::Esc:
     case TipoErrore::Correzione:
+    case TipoErrore::Seguito:
     case TipoErrore::Altro:
         break;
     }

@@ -119,6 +119,9 @@ class TestErrori : public QObject
     void unaClasseGenerataSiLegaTuttaAiSuoiRecord();
     void ilFileSiSegueMentreCresce();
     void laSchedaPerIGenitori();
+    void iSeguitiContanoNegliErroriMaInNessunTipo();
+    void laParolaScrittaSiRicostruisceDallaRiga_data();
+    void laParolaScrittaSiRicostruisceDallaRiga();
 };
 
 void TestErrori::ogniRigaSiLeggeOSiConta_data()
@@ -143,6 +146,17 @@ void TestErrori::ogniRigaSiLeggeOSiConta_data()
     riga("il conto dei tasti oltre i 200", ";;;;tasto tenuto 40, altro 15, doppia 2;altri 60",
          {"tasto tenuto|0|-|-||40", "altro|0|-|-||15", "doppia|0|-|-||2", "altro|0|-|-||3"});
     riga("conto senza i tipi", ";;;;;altri 7", {"altro|0|-|-||7"});
+    // The kinds read from a word's keys together, the echoes and the space typed twice.
+    riga("seguito", "1;4;r;a;sarta;seguito", {"seguito|4|r|a|sarta|1"});
+    riga("inversione", "1;3;r;t;sarta;inversione", {"inversione|3|r|t|sarta|1"});
+    riga("lettera aggiunta", "1;5;o;a;prato;lettera aggiunta", {"lettera aggiunta|5|o|a|prato|1"});
+    riga("sillaba saltata", "1;5;c;n;medicina;sillaba saltata",
+         {"sillaba saltata|5|c|n|medicina|1"});
+    riga("sillaba aggiunta", "1;7;n;c;medicina;sillaba aggiunta",
+         {"sillaba aggiunta|7|n|c|medicina|1"});
+    riga("spazio doppio", "1;9;t;SPAZIO;tutti;spazio doppio", {"spazio doppio|9|t| |tutti|1"});
+    riga("il conto con i seguiti", ";;;;seguito 30, inversione 2;altri 32",
+         {"seguito|0|-|-||30", "inversione|0|-|-||2"});
     QTest::newRow("nome col punto e virgola")
         << QByteArray("\"Rossi;Mario\";11;11-30-2006 10:07:45;1;1;a;s;ama;tasto vicino")
         << QStringList{"tasto vicino|1|a|s|ama|1"};
@@ -411,6 +425,92 @@ void TestErrori::laSchedaPerIGenitori()
     QCOMPARE(
         schedaAlunno(conElenco.registro, conElenco.errori, tutti[1], conElenco.tutte()).esercizi,
         0);
+}
+
+void TestErrori::iSeguitiContanoNegliErroriMaInNessunTipo()
+{
+    QTemporaryDir dir;
+    QDir d(dir.path());
+    // "satra" for "sarta", its echoes, a similar sound, and 40 keys past the limit, 30 of them
+    // echoes: 46 errors.
+    scrivi(d.filePath(QStringLiteral("DatiLett.csv")),
+           "Nome alunno;Esercizio;Punti-B/m;Errori;Data;Avanzamento\r\n"
+           "Rossi Mario; VelmoraLettere Liv11; 80; 46;09-30-2024 09:00:00; 4\r\n");
+    const QByteArray inizio = "Rossi Mario;11;09-30-2024 09:00:00;";
+    scrivi(d.filePath(QStringLiteral("DatiErrori.csv")),
+           Intestazione + "\r\n" + inizio + "1;3;r;t;sarta;inversione\r\n" + inizio +
+               "1;4;r;a;sarta;seguito\r\n" + inizio + "1;4;r;SPAZIO;sarta;seguito\r\n" + inizio +
+               "1;4;r;t;sarta;seguito\r\n" + inizio + "2;1;m;n;mamma;suoni simili\r\n" + inizio +
+               "2;2;a;s;mamma;tasto vicino\r\n" + inizio +
+               ";;;;seguito 30, doppia 10;altri 40\r\n");
+    const Letti l(dir.path());
+    QCOMPARE(l.illeggibili, 0);
+    const auto classe = erroriDellaClasse(l.registro, l.errori, l.tutte());
+    QCOMPARE(classe.size(), size_t(1));
+    const Conteggi& c = classe[0].conteggi;
+    QCOMPARE(c.seguiti, 33);
+    QCOMPARE(c.di(TipoErrore::Seguito), 0);
+    QCOMPARE(c.totale(), 46); // the record's errors
+    QCOMPARE(c.somma(Gruppo::Ortografia), 12);
+    QCOMPARE(c.somma(Gruppo::Altro), 0);
+    QCOMPARE(c.somma(Categoria::Fonologici), 2);
+    QCOMPARE(c.somma(Categoria::AccentiDoppie), 10);
+    QCOMPARE(c.somma(Categoria::Battitura), 1);
+    // No column, bar or word for them.
+    QVERIFY(std::find(tipiInOrdine().begin(), tipiInOrdine().end(), TipoErrore::Seguito) ==
+            tipiInOrdine().end());
+    const auto parole =
+        paroleSbagliate(l.registro, l.errori, l.alunno("Rossi Mario"), l.tutte(), 5);
+    QCOMPARE(parole.size(), size_t(2));
+    QCOMPARE(parole[0].parola, QStringLiteral("mamma"));
+    QCOMPARE(parole[1].parola, QStringLiteral("sarta"));
+    QCOMPARE(parole[1].volte, 1);
+    QCOMPARE(parole[1].tipo, TipoErrore::Inversione);
+    const SchedaAlunno s = schedaAlunno(l.registro, l.errori, l.alunno("Rossi Mario"), l.tutte());
+    QCOMPARE(s.tipi.size(), 3);
+    QCOMPARE(s.tipi[0].tipo, TipoErrore::Doppia);
+    QCOMPARE(s.tipi[1].tipo, TipoErrore::SuoniSimili);
+    QCOMPARE(s.tipi[2].tipo, TipoErrore::Inversione);
+    QCOMPARE(s.tipi[2].esempio, QStringLiteral("sarta"));
+    const auto settimane = erroriNelTempo(l.registro, l.errori, l.alunno("Rossi Mario"), l.tutte(),
+                                          Periodo::Settimana);
+    QCOMPARE(settimane.size(), size_t(1));
+    QCOMPARE(settimane[0].conteggi.seguiti, 33);
+}
+
+void TestErrori::laParolaScrittaSiRicostruisceDallaRiga_data()
+{
+    QTest::addColumn<QByteArray>("riga");
+    QTest::addColumn<QString>("esempio"); // "written|right"; empty: none
+    const QByteArray inizio = "Rossi Mario;";
+    auto riga = [&](const char* nome, const QByteArray& coda, const char* esempio) {
+        QTest::newRow(nome) << inizio + coda << QString::fromUtf8(esempio);
+    };
+    riga("doppia aggiunta", "11;11-30-2006 10:07:45;1;3;a;n;una;doppia", "unna|una");
+    riga("suoni simili", "11;11-30-2006 10:07:45;2;1;n;m;non;suoni simili", "mon|non");
+    riga("grafema omofono", "15;11-30-2006 10:07:45;1;22;c;q;scuola;grafema omofono",
+         "squola|scuola");
+    riga("la stessa parola altrove nel livello",
+         "12;11-30-2006 10:07:45;1;14;m;n;mamma;suoni simili", "namma|mamma");
+    riga("sillaba saltata", "12;11-30-2006 10:07:45;1;21;c;n;medicina;sillaba saltata",
+         "medina|medicina");
+    // A line of the bank before its mend: no phrase has the word there any more.
+    riga("parola della vecchia banca", "16;11-30-2006 10:07:45;1;27;\xe8;\xe9;perch\xe8;variante",
+         "");
+    riga("un tasto che non mostra il tipo", "11;11-30-2006 10:07:45;1;3;a;x;una;doppia", "");
+    riga("un seguito", "11;11-30-2006 10:07:45;1;3;a;n;una;seguito", "");
+}
+
+void TestErrori::laParolaScrittaSiRicostruisceDallaRiga()
+{
+    QFETCH(QByteArray, riga);
+    QFETCH(QString, esempio);
+    AnalizzatoreErrori a;
+    LottoErrori lotto;
+    QCOMPARE(a.analizza(riga, lotto), EsitoRiga::Record);
+    const ErroreLetto& e = lotto.righe.front();
+    const auto scritta = esempioDellErrore(e, lotto.parole.at(qsizetype(e.parola) - 1));
+    QCOMPARE(scritta ? scritta->scritta + u'|' + scritta->giusta : QString(), esempio);
 }
 
 QTEST_GUILESS_MAIN(TestErrori)
