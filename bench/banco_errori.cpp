@@ -5,11 +5,13 @@
 // DatiErrori.csv, against the same records without that file (each opening in a process of its
 // own, so its peak memory is its own).
 //
-//   velmora_banco_errori [--breve]
+//   velmora_banco_errori [--breve] [--prima <earlier build's velmora_banco_errori>]
 //   velmora_banco_errori apri <class folder> <records> <error lines or -1>
 //
 // Prints a Markdown section for bench/REPORT.md from bench/modelli/errori.md; `apri` prints
-// "name value" lines.
+// "name value" lines. With --prima, an earlier build opens a class in turns with this one (before,
+// after, ...): the class is written by the earlier build's own generator (genera_classe beside
+// its driver), so both builds know every kind of mistake in it; a second section compares them.
 
 #include "bench/processo.h"
 #include "classe.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -142,6 +145,20 @@ bool misuraApertura(const QString& io, const QString& cartella, qint64 record, q
     return true;
 }
 
+// µs a key of `batti`, which hands keys to one exercise's collection and says how many.
+template <typename Batti> std::vector<double> microsecondiATasto(int giri, Batti batti)
+{
+    std::vector<double> v;
+    for (int g = 0; g < giri; ++g) {
+        RaccoltaErrori raccolta;
+        QElapsedTimer t;
+        t.start();
+        const qint64 tasti = batti(raccolta);
+        v.push_back(double(t.nsecsElapsed()) / 1e3 / double(tasti));
+    }
+    return v;
+}
+
 // Median ms of appending one exercise's record, with `sbagli` wrong keys, to files that grow.
 std::vector<double> appendi(int volte, int sbagli)
 {
@@ -183,6 +200,9 @@ int main(int argc, char** argv)
     if (a.value(1) == QStringLiteral("apri"))
         return apri(a.value(2), a.value(3).toLongLong(), a.value(4).toLongLong());
     const bool breve = a.contains(QStringLiteral("--breve"));
+    const qsizetype indicePrima = a.indexOf(QStringLiteral("--prima"));
+    const QString prima =
+        indicePrima > 0 ? QFileInfo(a.value(indicePrima + 1)).absoluteFilePath() : QString();
     const int record = breve ? 10000 : 100000;
     const qint64 righe = breve ? 100000 : 1000000;
     const int giri = breve ? 1 : 3;
@@ -243,12 +263,8 @@ int main(int argc, char** argv)
     }
 
     // What the exercise does with a wrong key beside judging it: classify it and keep it.
-    std::vector<double> perTasto;
-    for (int g = 0; g < giri; ++g) {
-        RaccoltaErrori raccolta;
+    const std::vector<double> perTasto = microsecondiATasto(giri, [](RaccoltaErrori& raccolta) {
         qint64 tasti = 0;
-        QElapsedTimer t;
-        t.start();
         for (int livello = 1; livello <= NumLivelli; ++livello)
             for (const char16_t* testo : frasiDelLivello(livello)) {
                 const QStringView frase(testo);
@@ -260,7 +276,79 @@ int main(int argc, char** argv)
                     raccolta.aggiungi(0, TastoSbagliato{frase, p, frase[p - 1], battuto, false});
                 }
             }
-        perTasto.push_back(double(t.nsecsElapsed()) / 1e3 / double(tasti));
+        return tasti;
+    });
+
+    // Every key of a pupil who writes one word in three her way (two letters swapped), types her
+    // space and puts it right, judged as the exercise does: right keys go into the word's
+    // attempt, wrong ones are classified, kept, and read with their word.
+    std::vector<std::pair<QString, QString>> scritte; // phrase, keys
+    for (int livello = 1; livello <= NumLivelli; ++livello)
+        for (const char16_t* testo : frasiDelLivello(livello)) {
+            const QString frase = QString::fromUtf16(testo);
+            QString battute;
+            int parola = 0;
+            for (const QString& w : frase.split(u' ')) {
+                if (!battute.isEmpty())
+                    battute += u' ';
+                if (parola++ % 3 == 0 && w.size() >= 3)
+                    battute += w.left(1) + w.at(2) + w.at(1) + w.mid(3) + u' ';
+                battute += w;
+            }
+            scritte.emplace_back(frase, battute);
+        }
+    const std::vector<double> perBattuta =
+        microsecondiATasto(giri, [&scritte](RaccoltaErrori& raccolta) {
+            qint64 tasti = 0;
+            for (const auto& [frase, battute] : scritte) {
+                qsizetype fatti = 0;
+                for (QChar c : battute) {
+                    const bool giusto = fatti < frase.size() && frase.at(fatti) == c;
+                    const auto atteso =
+                        fatti < frase.size() ? std::optional(frase.at(fatti)) : std::nullopt;
+                    raccolta.tasto(0, {frase, int(fatti) + 1, atteso, c, false}, giusto);
+                    fatti += giusto;
+                }
+                tasti += battute.size();
+            }
+            return tasti;
+        });
+
+    // Before and after on one class, in turns.
+    QString confronto;
+    if (!prima.isEmpty()) {
+        const QString classePrima = dir.filePath(QStringLiteral("prima"));
+        const QString generatore = QFileInfo(prima).dir().filePath(QStringLiteral("genera_classe"));
+        if (QProcess::execute(
+                generatore, {classePrima, QString::number(record), QString::number(righe)}) != 0) {
+            QTextStream(stderr) << "the earlier build's generator failed\n";
+            return 1;
+        }
+        Figure fp, fd;
+        const int coppie = breve ? 1 : 5;
+        for (int g = 0; g < coppie; ++g)
+            if (!misuraApertura(prima, classePrima, record, righe, fp) ||
+                !misuraApertura(app.applicationFilePath(), classePrima, record, righe, fd))
+                return 1;
+        auto cambio = [](const std::vector<double>& da, const std::vector<double>& a) {
+            return QStringLiteral("%1 %").arg(
+                100.0 * (banco::mediana(a) - banco::mediana(da)) / banco::mediana(da), 0, 'f', 1);
+        };
+        confronto =
+            banco::riempiModello(QStringLiteral("errori-prima.md"),
+                                 {{QStringLiteral("coppie"), QString::number(coppie)},
+                                  {QStringLiteral("record"), QString::number(record)},
+                                  {QStringLiteral("righe"), QString::number(righe)},
+                                  {QStringLiteral("tempoPrima"), cifre(fp.tempo)},
+                                  {QStringLiteral("tempoDopo"), cifre(fd.tempo)},
+                                  {QStringLiteral("tempoCambio"), cambio(fp.tempo, fd.tempo)},
+                                  {QStringLiteral("cpuPrima"), cifre(fp.cpu)},
+                                  {QStringLiteral("cpuDopo"), cifre(fd.cpu)},
+                                  {QStringLiteral("cpuCambio"), cambio(fp.cpu, fd.cpu)},
+                                  {QStringLiteral("hwmPrima"), cifre(fp.vmhwm, 1)},
+                                  {QStringLiteral("hwmDopo"), cifre(fd.vmhwm, 1)},
+                                  {QStringLiteral("hwmCambio"), cambio(fp.vmhwm, fd.vmhwm)},
+                                  {QStringLiteral("carico"), carico()}});
     }
 
     const QHash<QString, QString> valori{
@@ -286,7 +374,8 @@ int main(int argc, char** argv)
         {QStringLiteral("lettura"), cifre(lettura, 1)},
         {QStringLiteral("collegamento"), cifre(collegamento, 1)},
         {QStringLiteral("perTasto"), cifre(perTasto, 2)},
+        {QStringLiteral("perBattuta"), cifre(perBattuta, 2)},
     };
-    out << banco::riempiModello(QStringLiteral("errori.md"), valori);
+    out << banco::riempiModello(QStringLiteral("errori.md"), valori) << confronto;
     return 0;
 }
