@@ -145,16 +145,21 @@ bool misuraApertura(const QString& io, const QString& cartella, qint64 record, q
     return true;
 }
 
-// µs a key of `batti`, which hands keys to one exercise's collection and says how many.
+// CPU µs a key of `batti`, which hands keys to one exercise's collection and says how many: the
+// thread's own time, which the other work on the machine does not inflate.
 template <typename Batti> std::vector<double> microsecondiATasto(int giri, Batti batti)
 {
+    auto adesso = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
     std::vector<double> v;
     for (int g = 0; g < giri; ++g) {
         RaccoltaErrori raccolta;
-        QElapsedTimer t;
-        t.start();
+        const double inizio = adesso();
         const qint64 tasti = batti(raccolta);
-        v.push_back(double(t.nsecsElapsed()) / 1e3 / double(tasti));
+        v.push_back((adesso() - inizio) / double(tasti));
     }
     return v;
 }
